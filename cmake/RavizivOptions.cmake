@@ -1,0 +1,11 @@
+# One INTERFACE target carries the language level, warnings and sanitizers for every layer.
+add_library(raviziv_options INTERFACE)
+target_compile_features(raviziv_options INTERFACE cxx_std_20)
+target_compile_options(raviziv_options INTERFACE -Wall -Wextra)
+target_include_directories(raviziv_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
+if(RAVIZIV_SANITIZE)
+    target_compile_options(raviziv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                     -fno-sanitize-recover=undefined)
+    target_link_options(raviziv_options INTERFACE -fsanitize=address,undefined)
+endif()
+set(CMAKE_CXX_EXTENSIONS OFF)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the command line asked for.
+struct TParametry
+{
+    std::string VstupniSoubor;   // input file; empty unless the file exists
+    std::string VystupniSoubor;  // output file
+    std::string SouborJazyka;    // language file of -LANGUAGE, a full path
+    bool JenCist = false;        // -READONLY
+    bool PrekladZMorse = false;  // -MORSETOTEXT
+    bool PrekladDoMorse = false; // -TEXTTOMORSE
+    bool PrehratZvuk = false;    // -SOUND
+    bool ZobrazitAbecedu = false; // -ALPHABET
+    bool ZobrazitQKody = false;  // -QCODES
+};
+
+extern TParametry Parametry;
+// The command-line arguments in their order, program name excluded.
+extern std::vector<std::string> Argumenty;
+
+// Takes the arguments (argv as the shell split them, program name excluded) into Argumenty and
+// applies -CONFIG to SouborNastaveni (relative to SlozkaProgramu).
+void NactiParametry(const std::vector<std::string>& arguments);
+// Interprets Argumenty into Parametry (language files relative to SlozkaProgramu + "jazyky/").
+void ZpracujParametry();

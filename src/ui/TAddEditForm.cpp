@@ -1,0 +1,8 @@
+#include "TAddEditForm.h"
+
+TAddEditForm::TAddEditForm(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AddEditForm"));
+    setWindowTitle(QStringLiteral(""));
+}

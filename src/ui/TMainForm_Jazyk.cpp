@@ -1,0 +1,4 @@
+#include "TMainForm.h"
+
+void TMainForm::PoPrekladu(QObject*) { NactiTabulky(); }
+
