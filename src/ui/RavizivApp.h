@@ -1,4 +1,9 @@
 #pragma once
 
+class TMainForm;
+
 // Program entry: creates the application and the four windows in their order and runs the loop.
 int RunRaviziv(int argc, char** argv);
+
+// Creates the three dialogs after the main window, as the program does (tests use it too).
+void VytvorDialogy(TMainForm* mainForm);

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <memory>
 #include <string>
 
+#include "core/quiz/Zkouseni.h"
 #include "core/tables/Tabulka.h"
 
+class QAbstractButton;
 class QAction;
 class QLabel;
 class QPlainTextEdit;
+class QPrinter;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
@@ -17,10 +22,12 @@ class QTableView;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QUrl;
 class QWidget;
 class TabulkaModel;
 class TSETranslator;
 class TToneGen;
+class Prehravani;
 
 // The main window: the menu, three tool bars, the translation page, the two table pages and the
 // two quiz pages. Its handlers are split into files by subsystem (TMainForm_<Subsystem>.cpp).
@@ -33,8 +40,9 @@ public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Tests run the window on a copy of the data folder instead of the executable's folder.
-    static void setProgramFolderForTesting(const QString& folder);
+    // Tests run the window on a copy of the data folder instead of the executable's folder, with
+    // the command-line arguments they give (none by default).
+    static void setProgramFolderForTesting(const QString& folder, const QStringList& arguments = {});
 
     // ---- Start-up and shutdown (TMainForm.cpp) ----
     void SpusteniProgramu(QObject* Sender);
@@ -58,6 +66,13 @@ public:
     void NactiTabulky();
     // Writes both tables back to the files they came from (shutdown, when edited).
     void UlozTabulky();
+    // Shows the direction on the buttons and menu items and points the Translate command at its
+    // translator (left as Cancel while a translation runs). The boxes are not exchanged.
+    void NastavSmer(bool doPipovky);
+    // The Translate command becomes Cancel for the run of a translator.
+    void PrekladZacina();
+    // Set while a translator runs; the translators are not re-entrant.
+    bool PrekladBezi = false;
 
     // ---- Language (TMainForm_Jazyk.cpp) ----
     void PoPrekladu(QObject* Sender);
@@ -69,6 +84,8 @@ public:
     void PrehodObsah(QObject* Sender);
     void ZmenaStranky(QObject* Sender);
     void ZmenaVelikosti(QObject* Sender);
+    // Shortcuts and the help keyword; called once the controls exist.
+    void PripravPrikazy();
 
     // ---- Table editing (TMainForm_Tabulky.cpp) ----
     void Vybrat(QObject* Sender);
@@ -78,6 +95,11 @@ public:
     void Nahoru(QObject* Sender);
     void Dolu(QObject* Sender);
     void TabulkaKlavesa(QObject* Sender, int key);
+    // Routes character keys of both grids to TabulkaKlavesa; called once the grids exist.
+    void PripravTabulky();
+    // The data row (0-based index into the table) the grid's selection stands on.
+    static int AktualniRadek(const QTableView* grid);
+    static void VyberRadek(QTableView* grid, int row);
 
     // ---- Sound: playback and manual keying (TMainForm_Zvuk.cpp) ----
     void Zapipat(QObject* Sender);
@@ -85,18 +107,44 @@ public:
     void RucniVysilani(QObject* Sender);
     void VytvorGenerator();
     void ZnicGenerator();
+    // Cancel while playing: the Translate tool button runs this instead of translating.
+    void ZrusitPrehravani(QObject* Sender);
+    void RucniButtonMouseDown(QObject* Sender);
+    void RucniButtonMouseUp(QObject* Sender);
+    void RucniButtonKeyDown(QObject* Sender);
+    void RucniButtonKeyUp(QObject* Sender);
+    QWidget* RucniOkno = nullptr;            // the manual keying window, while it is open
+    QAbstractButton* RucniTlacitko = nullptr;
+    int StavKlice = 2;                       // 2 idle, 0 tone by the mouse, 1 tone by a key
+    Prehravani* m_prehravani = nullptr;      // timing of the playback on the sound stream's clock
 
     // ---- Quiz (TMainForm_Zkouseni.cpp) ----
     void VytvorStrankyZkouseni();
     void ZkouseniDialog(QObject* Sender);
+    void ZkouseniOznac(QObject* Sender);
+    void ZkouseniZacit(QObject* Sender);
+    void NovaOtazka();
+    void ZkouseniVyhodnotOdpoved(QObject* Sender);
     void ZkouseniZastavit(QObject* Sender);
     void ZkouseniDalsiSekunda(QObject* Sender);
+    // The hint of labelZkouseniOtazka: the question on screen (Windows-1250), which playback plays.
+    // Kept off the tooltip, as hovering would give away the question in listening mode.
+    std::string OtazkaZkouseni() const;
+    TZkouseni Zkouseni;              // pool (Otazky), AktualniOtazka, VyberZMoznosti, counts, answer slots
+    TNahoda NahodaZkouseni;          // seeded from the clock at each start
+    QDateTime ZacatekZkouseni;
+    long long DelkaZkouseni = 0;     // seconds from start to stop
+    QString SmerZkouseni;            // caption of the direction chosen at start
 
     // ---- Text tools (TMainForm_Nastroje.cpp) ----
     void Sifra(QObject* Sender);
     void Tisk(QObject* Sender);
     void OdeslatEmailem(QObject* Sender);
     void NahodnyText(QObject* Sender);
+    // Test seams: when set, Tisk lets VyberTiskarnu set up the printer instead of the print dialog
+    // (false = cancelled), and OdeslatEmailem hands its link to OtevritOdkaz instead of the desktop.
+    std::function<bool(QPrinter&)> VyberTiskarnu;
+    std::function<void(const QUrl&)> OtevritOdkaz;
 
     // ---- Shared state of the window ----
     Tabulka Abeceda;                 // shown in gridAbeceda
@@ -165,4 +213,5 @@ private:
 
     bool m_shown = false;
     bool m_closed = false;
+    std::unique_ptr<TSETranslator> m_prekladac;
 };

@@ -1,4 +1,85 @@
+// After every relabelling: what the language file cannot address, then the tables.
 #include "TMainForm.h"
 
-void TMainForm::PoPrekladu(QObject*) { NactiTabulky(); }
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
 
+#include "TabulkaModel.h"
+#include "platform/Texts.h"
+
+namespace
+{
+TRadekTabulky Hlavicka(const char* a, const char* b, const char* c)
+{
+    return {ToCp1250Raw(TranslateString(QString::fromUtf8(a))), ToCp1250Raw(TranslateString(QString::fromUtf8(b))),
+            ToCp1250Raw(TranslateString(QString::fromUtf8(c)))};
+}
+
+QWidget* HorniOkno(const char* name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String(name)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+void TMainForm::PoPrekladu(QObject*)
+{
+    // 1. The application title follows the translated caption.
+    QGuiApplication::setApplicationDisplayName(windowTitle());
+
+    // 2. The buttons of the other two tool bars say what the main tool bar says, so a language
+    // file translates each hint once.
+    const struct
+    {
+        const char* from;
+        const char* to;
+    } copies[] = {{"toolZvuk", "toolZvuk2"},           {"toolZvuk", "toolZvuk3"},
+                  {"toolRucniVysilani", "toolRucniVysilani2"}, {"toolNastaveni", "toolNastaveni2"},
+                  {"toolNastaveni", "toolNastaveni3"},   {"toolOProgramu", "toolOProgramu2"},
+                  {"toolOProgramu", "toolOProgramu3"},   {"toolKonec", "toolKonec2"},
+                  {"toolKonec", "toolKonec3"}};
+    for (const auto& copy : copies) {
+        QToolButton* from = tool(copy.from);
+        QToolButton* to = tool(copy.to);
+        if (from != nullptr && to != nullptr) {
+            to->setToolTip(from->toolTip());
+        }
+    }
+
+    // 3. Table headings.
+    Abeceda.Hlavicka = Hlavicka("Znak", "Raviziv", "Poznámka");
+    QKody.Hlavicka = Hlavicka("Q-Kód", "Význam", "Otázka");
+    modelAbeceda->refreshHeader();
+    modelQKody->refreshHeader();
+
+    // 4. Character counts of the two boxes.
+    const QString znaku = TranslateString(QStringLiteral("znaků"));
+    StatusPanel[0]->setText(QString::number(PocetZnaku(memoZadani)) + QLatin1Char(' ') + znaku);
+    StatusPanel[1]->setText(QString::number(PocetZnaku(memoPreklad)) + QLatin1Char(' ') + znaku);
+
+    // 5. Quiz score.
+    if (auto* score = findChild<QLabel*>(QStringLiteral("labelUspesnostN"))) {
+        score->setText(TranslateString(QStringLiteral("Úspěšnost")) + QLatin1Char(' ') + QString::number(Uspesnost) +
+                       QStringLiteral(" %"));
+    }
+
+    // 6. The unit labels of the settings dialog repeat the first one.
+    if (QWidget* settings = HorniOkno("NastaveniForm")) {
+        if (auto* first = settings->findChild<QLabel*>(QStringLiteral("labelTecek"))) {
+            for (const char* name : {"labelTecek2", "labelTecek3", "labelTecek4", "labelTecek5"}) {
+                if (auto* label = settings->findChild<QLabel*>(QString::fromLatin1(name))) {
+                    label->setText(first->text());
+                }
+            }
+        }
+    }
+
+    // 7.-8. Both tables from the files of the current language.
+    NactiTabulky();
+}

@@ -59,6 +59,9 @@ void TMainForm::VytvorOvladaci()
     timerZkouseni->setObjectName(QStringLiteral("timerZkouseni"));
     timerZkouseni->setInterval(1000);
     connect(timerZkouseni, &QTimer::timeout, this, [this] { ZkouseniDalsiSekunda(timerZkouseni); });
+
+    PripravPrikazy();
+    PripravTabulky();
 }
 
 void TMainForm::VytvorMenu()

@@ -1,10 +1,156 @@
 #include "TMainForm.h"
 
-void TMainForm::Sifra(QObject*) {}
+#include <chrono>
+#include <random>
 
-void TMainForm::Tisk(QObject*) {}
+#include <QAction>
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QUrl>
 
-void TMainForm::OdeslatEmailem(QObject*) {}
+#include "core/settings/NastaveniProgramu.h"
+#include "core/tools/NahodnyText.h"
+#include "core/tools/OdkazEmailu.h"
+#include "core/tools/RozvrzeniTisku.h"
+#include "core/tools/Sifry.h"
+#include "dialogs/InputBox.h"
+#include "dialogs/MessageBox.h"
+#include "platform/Texts.h"
 
-void TMainForm::NahodnyText(QObject*) {}
+namespace
+{
+// Replaces the whole text as one edit: unlike setPlainText it keeps the undo history and leaves the
+// box's modified mark to the change handler.
+void NahradText(QPlainTextEdit* memo, const QString& text)
+{
+    QTextCursor cursor(memo->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+}
 
+bool JeSmerDoPipovky(const TMainForm& form)
+{
+    const QToolButton* doPipovky = form.tool("toolTextToMorse");
+    return doPipovky != nullptr && doPipovky->isChecked();
+}
+} // namespace
+
+void TMainForm::Sifra(QObject* Sender)
+{
+    const bool doPipovky = JeSmerDoPipovky(*this);
+    if (doPipovky && memoZadani->document()->isModified()) {
+        PrelozitDoPipovky(tool("toolPrelozit"));
+    }
+    QPlainTextEdit* memo = doPipovky ? memoPreklad : memoZadani;
+    const std::string text = ToCp1250(memo->toPlainText());
+    if (text.empty()) {
+        return;
+    }
+
+    std::string novy;
+    if (Sender == menu("menuZasifrovat")) {
+        const QString vyzva = TranslateString(QStringLiteral("Zadejte heslo"));
+        const QString heslo = InputBox::getText(this, vyzva, vyzva, QLineEdit::Password);
+        if (heslo.isEmpty()) {
+            return;
+        }
+        novy = SifraHeslem(text, ToCp1250Raw(heslo), NastaveniProgramu);
+    } else if (Sender == menu("menuSifryZamena")) {
+        novy = ZamenaTeckyACarky(text, NastaveniProgramu);
+    } else {
+        novy = PrevraceniPismen(text);
+    }
+    NahradText(memo, FromCp1250(novy));
+    NeaktualniPreklad(Sender);
+}
+
+void TMainForm::Tisk(QObject*)
+{
+    const std::string text = ToCp1250(memoPreklad->toPlainText());
+    // Nothing to print: no dialog and no empty sheet.
+    if (text.empty()) {
+        return;
+    }
+
+    QPrinter printer(QPrinter::HighResolution);
+    if (VyberTiskarnu) {
+        if (!VyberTiskarnu(printer)) {
+            return;
+        }
+    } else {
+        // The dialog writes the chosen printer and copy count into the printer itself.
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+    }
+    printer.setDocName(windowTitle());
+
+    // Only the name and size of the box's font; weight and slant stay the printer's defaults.
+    const QFont boxFont = memoPreklad->font();
+    QFont font(boxFont.family());
+    if (boxFont.pointSizeF() > 0) {
+        font.setPointSizeF(boxFont.pointSizeF());
+    } else {
+        font.setPixelSize(boxFont.pixelSize());
+    }
+    const QFontMetrics metrics(font, &printer);
+    const QRect stranka = printer.pageLayout().paintRectPixels(printer.resolution());
+    const std::vector<TiskovyRadek> radky = RozvrhniTisk(
+        text, [&metrics](std::string_view s) { return metrics.horizontalAdvance(FromCp1250Raw(s)); }, stranka.width(),
+        stranka.height(), metrics.boundingRect(QStringLiteral("My")).height() + kTiskMezeraRadku);
+    if (radky.empty()) {
+        return;
+    }
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        MessageBox::warning(this, TranslateString(QStringLiteral("Tisk se nepodařilo zahájit.")));
+        return;
+    }
+    painter.setFont(font);
+    int strana = 0;
+    for (const TiskovyRadek& radek : radky) {
+        // A page is begun only when a line needs it, so a break after the last line costs no sheet.
+        while (strana < radek.Stranka) {
+            printer.newPage();
+            ++strana;
+        }
+        painter.drawText(QPoint(kTiskLevyOkraj, radek.Y + metrics.ascent()), FromCp1250Raw(radek.Text));
+    }
+    painter.end();
+}
+
+void TMainForm::OdeslatEmailem(QObject*)
+{
+    const QUrl odkaz = QUrl::fromEncoded(QByteArray::fromStdString(OdkazEmailu(ToCp1250(memoPreklad->toPlainText()))),
+                                         QUrl::StrictMode);
+    if (OtevritOdkaz) {
+        OtevritOdkaz(odkaz);
+        return;
+    }
+    // Without a mail program nothing happens, and nothing is reported.
+    QDesktopServices::openUrl(odkaz);
+}
+
+void TMainForm::NahodnyText(QObject*)
+{
+    std::mt19937 generator(static_cast<std::mt19937::result_type>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    const std::string text = VytvorNahodnyText(
+        [&generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); });
+
+    if (JeSmerDoPipovky(*this)) {
+        NahradText(memoZadani, FromCp1250(text));
+        return;
+    }
+    VstupPrekladu = text;
+    PrelozitDoPipovky(menu("menuNahodnyText"));
+    NahradText(memoZadani, FromCp1250(VystupPrekladu));
+}

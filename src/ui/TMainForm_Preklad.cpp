@@ -1,24 +1,350 @@
+// The two translators as commands of the window, the direction, the stale-result marking, the
+// character counts, the progress display and Cancel.
 #include "TMainForm.h"
 
-void TMainForm::PrelozitDoPipovky(QObject*) {}
+#include <algorithm>
 
-void TMainForm::PrelozitZPipovky(QObject*) {}
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
 
-void TMainForm::ZmenitSmerPrekladu(QObject*) {}
+#include "TabulkaModel.h"
+#include "core/tables/SouboryTabulek.h"
+#include "core/tables/Zapis.h"
+#include "core/translate/Preklad.h"
+#include "dialogs/MessageBox.h"
+#include "platform/ImageList.h"
+#include "platform/Texts.h"
 
-void TMainForm::NeaktualniPreklad(QObject*) {}
+namespace
+{
+const char* const kChybiAbeceda = "Soubor \"%s\" nebyl nalezen. Tento soubor je nezbytný pro překlad.";
+const char* const kChybiQKody = "Soubor \"%s\" nebyl nalezen. Bez tohoto souboru nebude možné používat Q-Kódy.";
+const char* const kNelzeNacist = "Soubor \"%s\" nelze načíst.";
+const char* const kNelzeUlozitTabulky =
+    "Upravené tabulky nelze uložit do souboru \"%s\". Změny v tabulkách byly ztraceny.";
 
-void TMainForm::AktualniPreklad() {}
+// Paths stay in the file system's encoding; only text is Windows-1250.
+QString Cesta(const std::string& path)
+{
+    return QFile::decodeName(path.c_str());
+}
 
-void TMainForm::ZrusitPreklad(QObject*) {}
+bool JeSender(const QObject* sender, const char* name)
+{
+    return sender != nullptr && sender->objectName() == QLatin1String(name);
+}
 
-void TMainForm::ProcentHotovo(long long, long long) {}
+// Reports a table file that is missing or unreadable; true when the file was loaded.
+bool OhlasNacteni(QWidget* parent, const TVysledekNacteni& vysledek, const std::string& cesta,
+                  const char* chybiZprava)
+{
+    switch (vysledek.Stav) {
+    case TStavNacteni::Nacteno:
+        return true;
+    case TStavNacteni::SouborChybi:
+        MessageBox::information(parent, FormatMessage(QString::fromUtf8(chybiZprava), Cesta(cesta)));
+        return false;
+    case TStavNacteni::ChybaCteni:
+        MessageBox::critical(parent, FormatMessage(QString::fromUtf8(kNelzeNacist), Cesta(cesta)));
+        return false;
+    }
+    return false;
+}
 
-bool TMainForm::JeKod(const std::string&) const { return false; }
+// The first ten characters of a box, line breaks as CR LF, without copying the whole text.
+std::string PrvnichDeset(const QPlainTextEdit* memo)
+{
+    const QTextDocument* document = memo->document();
+    const int length = document->characterCount() - 1;
+    QString text;
+    for (int i = 0; i < length && text.size() < 10; ++i) {
+        const QChar c = document->characterAt(i);
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            text += QStringLiteral("\r\n");
+        } else {
+            text += c;
+        }
+    }
+    text.truncate(10);
+    return ToCp1250Raw(text);
+}
 
-void TMainForm::NactiTabulky() {}
+QString TextPoctu(long long count)
+{
+    return QString::number(count) + QLatin1Char(' ') + TranslateString(QStringLiteral("znaků"));
+}
+} // namespace
 
-void TMainForm::UlozTabulky() {}
+long long TMainForm::PocetZnaku(const QPlainTextEdit* memo)
+{
+    // Characters plus one more per line break, which the file holds as CR LF.
+    const QTextDocument* document = memo->document();
+    return document->characterCount() - 1 + document->blockCount() - 1;
+}
 
-long long TMainForm::PocetZnaku(const QPlainTextEdit*) { return 0; }
+bool TMainForm::JeKod(const std::string& text) const
+{
+    for (const char c : text) {
+        const bool oddelovac = c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '#' || c == '/';
+        if (!oddelovac && !JeTecka(c, NastaveniProgramu) && !JeCarka(c, NastaveniProgramu)) {
+            return false;
+        }
+    }
+    return true;
+}
 
+void TMainForm::NastavSmer(bool doPipovky)
+{
+    tool("toolTextToMorse")->setChecked(doPipovky);
+    tool("toolMorseToText")->setChecked(!doPipovky);
+    menu("menuTextToMorse")->setChecked(doPipovky);
+    menu("menuMorseToText")->setChecked(!doPipovky);
+    // A running translation keeps the command as Cancel; its end picks the translator by the buttons.
+    if (!PrekladBezi) {
+        AkcePrelozit = doPipovky ? &TMainForm::PrelozitDoPipovky : &TMainForm::PrelozitZPipovky;
+    }
+}
+
+void TMainForm::ZmenitSmerPrekladu(QObject* Sender)
+{
+    if (JeSender(Sender, "toolTextToMorse") || JeSender(Sender, "menuTextToMorse")) {
+        NastavSmer(true);
+    } else if (JeSender(Sender, "toolMorseToText") || JeSender(Sender, "menuMorseToText")) {
+        NastavSmer(false);
+    }
+    // The boxes are exchanged whatever the direction was; a box set to the text it holds is no change.
+    const QString zadani = memoZadani->toPlainText();
+    const QString preklad = memoPreklad->toPlainText();
+    if (zadani != preklad) {
+        memoZadani->setPlainText(preklad);
+        memoPreklad->setPlainText(zadani);
+    }
+}
+
+void TMainForm::NeaktualniPreklad(QObject* Sender)
+{
+    if (Sender == memoPreklad) {
+        StatusPanel[1]->setText(TextPoctu(PocetZnaku(memoPreklad)));
+        return;
+    }
+    QPalette palette = memoPreklad->palette();
+    palette.setColor(QPalette::Text, QColor(128, 128, 128));
+    memoPreklad->setPalette(palette);
+    memoZadani->document()->setModified(true);
+    StatusPanel[0]->setText(TextPoctu(PocetZnaku(memoZadani)));
+    if (NastaveniProgramu.AutodetekceSmeru) {
+        NastavSmer(!JeKod(PrvnichDeset(memoZadani)));
+    }
+}
+
+void TMainForm::AktualniPreklad()
+{
+    QPalette palette = memoPreklad->palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    memoPreklad->setPalette(palette);
+    memoZadani->document()->setModified(false);
+}
+
+void TMainForm::PrekladZacina()
+{
+    PrekladZrusen = false;
+    AkcePrelozit = &TMainForm::ZrusitPreklad;
+    AkceToolPrelozit = nullptr;
+    const QString zrusit = TranslateString(QStringLiteral("Zrušit"));
+    tool("toolPrelozit")->setToolTip(zrusit);
+    tool("toolPrelozit")->setIcon(ObrazekListy(1));
+    menu("menuPrelozit")->setText(zrusit);
+    menu("menuPrelozit")->setIcon(ObrazekListy(1));
+}
+
+void TMainForm::ZrusitPreklad(QObject*)
+{
+    StatusPanel[1]->setText(TextPoctu(PocetZnaku(memoPreklad)));
+    ProcentHotovo(-1, 1);
+    PrekladZrusen = true;
+    const QString prelozit = TranslateString(QStringLiteral("Přeložit"));
+    tool("toolPrelozit")->setToolTip(prelozit);
+    tool("toolPrelozit")->setIcon(ObrazekListy(0));
+    menu("menuPrelozit")->setText(prelozit);
+    menu("menuPrelozit")->setIcon(ObrazekListy(0));
+    if (timerPipani->isActive()) {
+        timerPipani->stop();
+    }
+    AkceToolPrelozit = nullptr;
+    if (tool("toolTextToMorse")->isChecked()) {
+        AkcePrelozit = &TMainForm::PrelozitDoPipovky;
+    } else if (tool("toolMorseToText")->isChecked()) {
+        AkcePrelozit = &TMainForm::PrelozitZPipovky;
+    }
+}
+
+void TMainForm::ProcentHotovo(long long done, long long total)
+{
+    if (total == 0) {
+        return;
+    }
+    if (done < 0) {
+        StatusPanel[2]->clear();
+        QPlainTextEdit* memo = total == 2 ? memoZadani : total == 3 ? memoPreklad : nullptr;
+        if (memo != nullptr) {
+            QTextCursor cursor = memo->textCursor();
+            cursor.clearSelection();
+            memo->setTextCursor(cursor);
+        }
+        return;
+    }
+    // done / total * 100 rounded to the nearest whole number, halves to the even one, in integers.
+    const long long citatel = done * 100;
+    long long procent = citatel / total;
+    const long long zbytek2 = 2 * (citatel % total);
+    if (zbytek2 > total || (zbytek2 == total && procent % 2 != 0)) {
+        ++procent;
+    }
+    procent = std::clamp(procent, 0LL, 100LL);
+    StatusPanel[2]->setText(TranslateString(QStringLiteral("Hotovo:")) + QLatin1Char(' ') + QString::number(procent) +
+                            QLatin1Char('%'));
+}
+
+void TMainForm::PrelozitDoPipovky(QObject* Sender)
+{
+    // 1. Input and target by the Sender.
+    enum class Cil { Preklad, Prehravani, Vystup };
+    Cil cil = Cil::Vystup;
+    std::string vstup;
+    if (JeSender(Sender, "toolPrelozit") || JeSender(Sender, "menuPrelozit")) {
+        cil = Cil::Preklad;
+        vstup = ToCp1250(memoZadani->toPlainText());
+        memoPreklad->clear();
+    } else if (JeSender(Sender, "toolZvuk2")) {
+        cil = Cil::Prehravani;
+        const int radek = AktualniRadek(gridQKody);
+        if (radek >= 0 && radek < static_cast<int>(QKody.Radky.size())) {
+            vstup = QKody.Radky[static_cast<size_t>(radek)][0];
+        }
+        TextKPrehrani.clear();
+    } else if (JeSender(Sender, "buttonZkouseniPrehrat")) {
+        cil = Cil::Prehravani;
+        vstup = OtazkaZkouseni();
+        TextKPrehrani.clear();
+    } else {
+        vstup = VstupPrekladu;
+    }
+    if (vstup.empty() || PrekladBezi) {
+        return;
+    }
+
+    // The run works on copies: the window's tables and settings may change while events are processed.
+    const TNastaveniProgramu nastaveni = NastaveniProgramu;
+    const Tabulka abeceda = Abeceda;
+
+    // 2. The rows of the alternatives file are looked up after the alphabet's, for this run only.
+    Tabulka alternativy;
+    if (nastaveni.AlternativniPreklad) {
+        const std::string soubor = SouborTabulky(SlozkaProgramu, nastaveni.Jazyk, "alternativy.dat");
+        const TVysledekNacteni vysledek = NactiAbecedu(alternativy, soubor, true, nastaveni);
+        OhlasNacteni(this, vysledek, soubor, kChybiAbeceda);
+        PocetAlternativ = vysledek.PocetRadku;
+    }
+
+    // 4.-5. The command turns into Cancel; progress and events every hundred positions.
+    PrekladZacina();
+    PrekladBezi = true;
+    const std::optional<std::string> vysledek =
+        ::PrelozitDoPipovky(vstup, abeceda, &alternativy, nastaveni, [this](size_t hotovo, size_t celkem) {
+            ProcentHotovo(static_cast<long long>(hotovo), static_cast<long long>(celkem));
+            QCoreApplication::processEvents();
+            return PrekladZrusen;
+        });
+    PrekladBezi = false;
+    PocetAlternativ = 0;
+    if (!vysledek) {
+        return; // cancelled: the Cancel click has already restored the command
+    }
+
+    // 7. Deliver.
+    switch (cil) {
+    case Cil::Preklad:
+        memoPreklad->setPlainText(FromCp1250(*vysledek));
+        break;
+    case Cil::Prehravani:
+        TextKPrehrani = *vysledek;
+        break;
+    case Cil::Vystup:
+        VystupPrekladu = *vysledek;
+        break;
+    }
+    AktualniPreklad();
+    ZrusitPreklad(this);
+}
+
+void TMainForm::PrelozitZPipovky(QObject* Sender)
+{
+    const bool doOkna = JeSender(Sender, "toolPrelozit") || JeSender(Sender, "menuPrelozit");
+    std::string vstup;
+    if (doOkna) {
+        vstup = ToCp1250(memoZadani->toPlainText());
+        memoPreklad->clear();
+    } else {
+        vstup = VstupPrekladu;
+    }
+    if (vstup.empty() || PrekladBezi) {
+        return;
+    }
+    const TNastaveniProgramu nastaveni = NastaveniProgramu;
+    const Tabulka abeceda = Abeceda;
+    const Tabulka qkody = QKody;
+
+    PrekladZacina();
+    PrekladBezi = true;
+    const std::optional<std::string> vysledek =
+        ::PrelozitZPipovky(vstup, abeceda, qkody, nastaveni, [this](size_t hotovo, size_t celkem) {
+            // The Q-code pass reports no total: it only lets events through.
+            ProcentHotovo(static_cast<long long>(hotovo), static_cast<long long>(celkem));
+            QCoreApplication::processEvents();
+            return PrekladZrusen;
+        });
+    PrekladBezi = false;
+    if (!vysledek) {
+        return;
+    }
+    if (doOkna) {
+        memoPreklad->setPlainText(FromCp1250(*vysledek));
+    } else {
+        VystupPrekladu = *vysledek;
+    }
+    AktualniPreklad();
+    ZrusitPreklad(this);
+}
+
+void TMainForm::NactiTabulky()
+{
+    const std::string souborAbecedy = SouborTabulky(SlozkaProgramu, NastaveniProgramu.Jazyk, "abeceda.dat");
+    if (OhlasNacteni(this, NactiAbecedu(Abeceda, souborAbecedy, false, NastaveniProgramu), souborAbecedy,
+                     kChybiAbeceda)) {
+        SouborAbecedy = souborAbecedy;
+    }
+    modelAbeceda->refresh();
+
+    const std::string souborQKodu = SouborTabulky(SlozkaProgramu, NastaveniProgramu.Jazyk, "qkody.dat");
+    if (OhlasNacteni(this, NactiQKody(QKody, souborQKodu), souborQKodu, kChybiQKody)) {
+        SouborQKodu = souborQKodu;
+    }
+    modelQKody->refresh();
+}
+
+void TMainForm::UlozTabulky()
+{
+    // Each file is replaced atomically; one that cannot be written keeps its previous content, and
+    // the user hears of it once, since the edits are lost with the program's end.
+    const std::string chyba = ::UlozTabulky(Abeceda, SouborAbecedy, QKody, SouborQKodu, NastaveniProgramu);
+    if (!chyba.empty()) {
+        MessageBox::warning(this, FormatMessage(QString::fromUtf8(kNelzeUlozitTabulky), Cesta(chyba)));
+    }
+}

@@ -1,16 +1,259 @@
+// Editing the alphabet and Q-code tables: insert into the text, add, edit, delete, move, key search.
 #include "TMainForm.h"
 
-void TMainForm::Vybrat(QObject*) {}
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextCursor>
+#include <QToolButton>
 
-void TMainForm::Pridat(QObject*) {}
+#include "Forms.h"
+#include "TAddEditForm.h"
+#include "TabulkaModel.h"
+#include "core/settings/NastaveniProgramu.h"
+#include "core/tables/UpravyTabulky.h"
+#include "core/tables/Zapis.h"
+#include "dialogs/MessageBox.h"
+#include "platform/Texts.h"
 
-void TMainForm::Editovat(QObject*) {}
+namespace
+{
+const char* const kNevyplneno = "Operaci nelze provést, protože nebyly vyplněny potřebné údaje.";
 
-void TMainForm::Smazat(QObject*) {}
+// A character key in either grid goes to the key search, and no further: the grid's own
+// type-ahead would move the selection by other rules.
+class KlavesaTabulky : public QObject
+{
+public:
+    explicit KlavesaTabulky(TMainForm* form)
+        : QObject(form)
+        , m_form(form)
+    {
+    }
 
-void TMainForm::Nahoru(QObject*) {}
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+            return false;
+        }
+        const QString text = key->text();
+        if (text.size() != 1 || !text.at(0).isPrint() || text.at(0).isSpace()) {
+            return false;
+        }
+        const std::string byte = ToCp1250Raw(text);
+        m_form->TabulkaKlavesa(watched, static_cast<unsigned char>(byte.front()));
+        return true;
+    }
 
-void TMainForm::Dolu(QObject*) {}
+private:
+    TMainForm* m_form;
+};
 
-void TMainForm::TabulkaKlavesa(QObject*, int) {}
+QString Cell(const TRadekTabulky& row, int column)
+{
+    return FromCp1250Raw(row[static_cast<size_t>(column)]);
+}
+} // namespace
 
+void TMainForm::PripravTabulky()
+{
+    auto* filter = new KlavesaTabulky(this);
+    gridAbeceda->installEventFilter(filter);
+    gridQKody->installEventFilter(filter);
+}
+
+int TMainForm::AktualniRadek(const QTableView* grid)
+{
+    const QModelIndex current = grid->currentIndex();
+    return current.isValid() ? current.row() : 0;
+}
+
+void TMainForm::VyberRadek(QTableView* grid, int row)
+{
+    const int count = grid->model()->rowCount();
+    if (count == 0) {
+        return;
+    }
+    row = std::clamp(row, 0, count - 1);
+    const int column = std::max(0, grid->currentIndex().column());
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(row, column),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid->scrollTo(grid->model()->index(row, column));
+}
+
+void TMainForm::Vybrat(QObject*)
+{
+    const bool abeceda = pageControl->currentWidget() == tabAbeceda;
+    const Tabulka& tabulka = abeceda ? Abeceda : QKody;
+    const int row = AktualniRadek(abeceda ? gridAbeceda : gridQKody);
+    if (row >= static_cast<int>(tabulka.Radky.size())) {
+        return;
+    }
+    const QToolButton* morseToText = tool("toolMorseToText");
+    const int column = abeceda && morseToText != nullptr && morseToText->isChecked() ? 1 : 0;
+    // Inserted at the start of a selection, which stays in the text.
+    QTextCursor cursor = memoZadani->textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    cursor.insertText(Cell(tabulka.Radky[static_cast<size_t>(row)], column));
+    memoZadani->setTextCursor(cursor);
+}
+
+// The row editor's caption and labels for a table.
+static void PripravDialog(TAddEditForm* dialog, bool abeceda, bool novy)
+{
+    dialog->setWindowTitle(TranslateString(novy ? QStringLiteral("Přidat") : QStringLiteral("Upravit")));
+    if (abeceda) {
+        dialog->labelZnak->setText(TranslateString(QStringLiteral("Znak nebo znaky")));
+        dialog->labelRaviziv->setText(TranslateString(QStringLiteral("Kód v pipovce")));
+        dialog->labelPopis->setText(TranslateString(QStringLiteral("Poznámka")));
+    } else {
+        dialog->labelZnak->setText(TranslateString(QStringLiteral("Q-Kód")));
+        dialog->labelRaviziv->setText(TranslateString(QStringLiteral("Význam")));
+        dialog->labelPopis->setText(TranslateString(QStringLiteral("Otázka")));
+    }
+}
+
+// The three fields of the row editor as a table row; the alphabet's code in standard notation.
+static TRadekTabulky RadekZDialogu(const TAddEditForm* dialog, bool abeceda)
+{
+    std::string kod = ToCp1250Raw(dialog->editRaviziv->text());
+    if (abeceda) {
+        kod = StandardniZapis(kod, NastaveniProgramu);
+    }
+    return {ToCp1250Raw(dialog->editZnak->text()), kod, ToCp1250Raw(dialog->editPopis->text())};
+}
+
+void TMainForm::Pridat(QObject*)
+{
+    if (AddEditForm == nullptr) {
+        return;
+    }
+    const bool abeceda = pageControl->currentWidget() == tabAbeceda;
+    AddEditForm->editZnak->clear();
+    AddEditForm->editRaviziv->clear();
+    AddEditForm->editPopis->clear();
+    PripravDialog(AddEditForm, abeceda, true);
+    if (AddEditForm->exec() != QDialog::Accepted) {
+        return;
+    }
+    if (AddEditForm->editZnak->text().isEmpty() || AddEditForm->editRaviziv->text().isEmpty()) {
+        MessageBox::warning(this, TranslateString(QString::fromUtf8(kNevyplneno)));
+        return;
+    }
+    QTableView* grid = abeceda ? gridAbeceda : gridQKody;
+    const int row = AktualniRadek(grid);
+    (abeceda ? Abeceda : QKody).Radky.push_back(RadekZDialogu(AddEditForm, abeceda));
+    (abeceda ? modelAbeceda : modelQKody)->refresh();
+    VyberRadek(grid, row);
+    TabulkyZmeneny = true;
+}
+
+void TMainForm::Editovat(QObject*)
+{
+    if (AddEditForm == nullptr) {
+        return;
+    }
+    const bool abeceda = pageControl->currentWidget() == tabAbeceda;
+    Tabulka& tabulka = abeceda ? Abeceda : QKody;
+    QTableView* grid = abeceda ? gridAbeceda : gridQKody;
+    const int row = AktualniRadek(grid);
+    const bool existuje = row < static_cast<int>(tabulka.Radky.size());
+    const TRadekTabulky puvodni = existuje ? tabulka.Radky[static_cast<size_t>(row)] : TRadekTabulky{};
+    PripravDialog(AddEditForm, abeceda, false);
+    AddEditForm->editZnak->setText(Cell(puvodni, 0));
+    AddEditForm->editRaviziv->setText(Cell(puvodni, 1));
+    AddEditForm->editPopis->setText(Cell(puvodni, 2));
+    if (AddEditForm->exec() != QDialog::Accepted) {
+        return;
+    }
+    const bool prvni = !AddEditForm->editZnak->text().isEmpty();
+    const bool druhe = !AddEditForm->editRaviziv->text().isEmpty();
+    const bool treti = !AddEditForm->editPopis->text().isEmpty();
+    // A Q-code needs a meaning or a question; a character needs its code.
+    if (!prvni || !(abeceda ? druhe : (druhe || treti))) {
+        MessageBox::warning(this, TranslateString(QString::fromUtf8(kNevyplneno)));
+        return;
+    }
+    if (existuje) {
+        tabulka.Radky[static_cast<size_t>(row)] = RadekZDialogu(AddEditForm, abeceda);
+    } else {
+        // An empty table still shows one blank row; editing fills it.
+        tabulka.Radky.push_back(RadekZDialogu(AddEditForm, abeceda));
+    }
+    (abeceda ? modelAbeceda : modelQKody)->refresh();
+    VyberRadek(grid, row);
+    TabulkyZmeneny = true;
+}
+
+void TMainForm::Smazat(QObject*)
+{
+    const bool abeceda = pageControl->currentWidget() == tabAbeceda;
+    if (!abeceda && pageControl->currentWidget() != tabQKody) {
+        return;
+    }
+    if (!MessageBox::question(this, TranslateString(QStringLiteral("Opravdu chcete smazat tuto položku ?")))) {
+        return;
+    }
+    QTableView* grid = abeceda ? gridAbeceda : gridQKody;
+    const int row = AktualniRadek(grid);
+    if (SmazRadek(abeceda ? Abeceda : QKody, row)) {
+        (abeceda ? modelAbeceda : modelQKody)->refresh();
+        VyberRadek(grid, row);
+    }
+    TabulkyZmeneny = true;
+}
+
+void TMainForm::Nahoru(QObject*)
+{
+    const bool abeceda = pageControl->currentWidget() == tabAbeceda;
+    if (!abeceda && pageControl->currentWidget() != tabQKody) {
+        return;
+    }
+    QTableView* grid = abeceda ? gridAbeceda : gridQKody;
+    const int row = AktualniRadek(grid);
+    if (ProhodRadky(abeceda ? Abeceda : QKody, row, row - 1)) {
+        (abeceda ? modelAbeceda : modelQKody)->refresh();
+        VyberRadek(grid, row - 1);
+    }
+    TabulkyZmeneny = true;
+}
+
+void TMainForm::Dolu(QObject*)
+{
+    const bool abeceda = pageControl->currentWidget() == tabAbeceda;
+    if (!abeceda && pageControl->currentWidget() != tabQKody) {
+        return;
+    }
+    QTableView* grid = abeceda ? gridAbeceda : gridQKody;
+    const int row = AktualniRadek(grid);
+    if (ProhodRadky(abeceda ? Abeceda : QKody, row, row + 1)) {
+        (abeceda ? modelAbeceda : modelQKody)->refresh();
+        VyberRadek(grid, row + 1);
+    }
+    TabulkyZmeneny = true;
+}
+
+void TMainForm::TabulkaKlavesa(QObject* Sender, int key)
+{
+    auto* grid = qobject_cast<QTableView*>(Sender);
+    if (grid != gridAbeceda && grid != gridQKody) {
+        return;
+    }
+    // Q-codes all begin with "Q": the letter after it is compared.
+    const bool abeceda = grid == gridAbeceda;
+    const int found = NajdiRadekPodleZnaku(abeceda ? Abeceda : QKody, AktualniRadek(grid), static_cast<char>(key),
+                                           abeceda ? 0 : 1);
+    if (found >= 0) {
+        VyberRadek(grid, found);
+    }
+}

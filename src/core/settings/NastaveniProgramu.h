@@ -38,6 +38,8 @@ struct TNastaveniProgramu
     int32_t DelkaCasovehoLimitu = 60;              // quiz: seconds per question
     std::string SouborSeSlovy = "zkouseni-slova.txt";
     std::string SouborSVetami = "zkouseni-vety.txt";
+
+    bool operator==(const TNastaveniProgramu&) const = default;
 };
 
 // The one settings record of the program.

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // Open and save dialogs. Tests prepare the next answer (a path, or empty for Cancel) in advance.
 class FileDialog
 {

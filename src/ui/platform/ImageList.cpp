@@ -35,7 +35,7 @@ constexpr Picture kPictures[kPocetObrazku] = {
     {"\xE2\x9A\x99", 0x5D4037},       // 17 settings
     {"\xE2\x87\x85", 0x4527A0},       // 18 swap
     {"?", 0x0277BD},                  // 19 help
-    {"\xE2\x8F\xBB", 0xB71C1C},       // 20 exit
+    {"\xC3\x97", 0xB71C1C},           // 20 exit
     {"\xE2\x9A\xBF", 0x37474F},       // 21 cipher
     {"Ab", 0xAD1457},                 // 22 alphabet
     {"Q", 0xAD1457},                  // 23 Q-codes

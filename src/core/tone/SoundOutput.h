@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// Where the tone generator's images go. The core only builds images; the sound library implements
+// this on the sound server, and tests put a recording output in its place.
+class SoundOutput
+{
+public:
+    // The stream's own sample clock runs at this rate, whatever the images' formats are.
+    static constexpr int kStreamRate = 96000;
+    // A start position that means "at the earliest sample the stream can still take".
+    static constexpr int64_t kNow = -1;
+
+    virtual ~SoundOutput() = default;
+
+    // Hands over a complete WAV image. The output keeps its own copy, so the caller may rebuild or
+    // release the image as soon as this returns. Images with the same id are the same bytes.
+    // A play replaces whatever sounds at its start. With wait, returns when the image has ended.
+    virtual void Play(const uint8_t* image, size_t size, uint64_t id, bool loop, bool wait, int64_t start) = 0;
+    // Silences at once and drops whatever is scheduled.
+    virtual void Stop() = 0;
+    // Drops what has not started yet; a sound already heard goes on to its end.
+    virtual void DropScheduled() = 0;
+    // The next sample the stream will take (frames since it was opened).
+    virtual int64_t Position() const = 0;
+
+    // Volume of our own stream: low word left, high word right, 0xFFFF full. False when unknown.
+    // separate is false when the output has one level for both channels (in the low word).
+    virtual bool ReadVolume(uint32_t& word, bool& separate) = 0;
+    virtual void SetVolume(uint32_t word) = 0;
+};
+
+using SoundOutputFactory = std::function<std::unique_ptr<SoundOutput>()>;

@@ -1,0 +1,36 @@
+#include "RavizivApp.h"
+
+#include <QApplication>
+
+#include "Forms.h"
+#include "TAboutForm.h"
+#include "TAddEditForm.h"
+#include "TMainForm.h"
+#include "TNastaveniForm.h"
+
+void VytvorDialogy(TMainForm* mainForm)
+{
+    AddEditForm = new TAddEditForm(mainForm);
+    AboutForm = new TAboutForm(mainForm);
+    NastaveniForm = new TNastaveniForm(mainForm);
+    // The pointers must not outlive the dialogs, which the main window owns.
+    QObject::connect(mainForm, &QObject::destroyed, [] {
+        AddEditForm = nullptr;
+        AboutForm = nullptr;
+        NastaveniForm = nullptr;
+    });
+}
+
+int RunRaviziv(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Raviziv"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Raviziv"));
+    QApplication::setApplicationVersion(QStringLiteral("3.0"));
+
+    // The main window first: its creation reads the settings and must not touch the dialogs.
+    TMainForm mainForm;
+    VytvorDialogy(&mainForm);
+    mainForm.show();
+    return QApplication::exec();
+}

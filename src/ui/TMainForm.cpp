@@ -1,0 +1,245 @@
+// Start-up, shutdown and the display settings of the main window.
+#include "TMainForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFont>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "TabulkaModel.h"
+#include "core/cmdline/Parametry.h"
+#include "core/lang/TSETranslator.h"
+#include "core/settings/NastaveniIni.h"
+#include "core/tables/Zapis.h"
+#include "core/text/Cp1250.h"
+#include "core/text/FileIO.h"
+#include "dialogs/MessageBox.h"
+#include "lang/LanguageBinding.h"
+#include "platform/Texts.h"
+
+namespace
+{
+QString g_testingFolder;
+QStringList g_testingArguments;
+
+// Paths stay in the file system's own encoding; only text is Windows-1250.
+std::string NativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+} // namespace
+
+void TMainForm::setProgramFolderForTesting(const QString& folder, const QStringList& arguments)
+{
+    g_testingFolder = folder;
+    g_testingArguments = arguments;
+}
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent)
+{
+    VytvorOvladaci();
+    SpusteniProgramu(this);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+TMainForm::~TMainForm()
+{
+    ZnicGenerator();
+    if (Prekladac == m_prekladac.get()) {
+        Prekladac = nullptr;
+    }
+}
+
+void TMainForm::SpusteniProgramu(QObject*)
+{
+    // 1. The program's folder, with its trailing separator.
+    QString folder = g_testingFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_testingFolder;
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    SlozkaProgramu = NativePath(folder);
+
+    // 2.-4. The language translator with its template; relabelling ends in PoPrekladu.
+    m_prekladac = std::make_unique<TSETranslator>();
+    Prekladac = m_prekladac.get();
+    Prekladac->LoadTemplateFile(SlozkaProgramu + "jazyky/raviziv26.lnd");
+    Prekladac->OnAfterTranslation = [this] { PoPrekladu(nullptr); };
+
+    // 6.-9. Settings file, command line, settings.
+    SouborNastaveni = SlozkaProgramu + "raviziv.ini";
+    std::vector<std::string> arguments;
+    const QStringList given = g_testingFolder.isEmpty() ? QCoreApplication::arguments().mid(1) : g_testingArguments;
+    for (const QString& argument : given) {
+        arguments.push_back(NativePath(argument));
+    }
+    NactiParametry(arguments);
+    NactiNastaveni(NastaveniProgramu, SouborNastaveni, QLocale::system().name().toStdString());
+    ZpracujParametry();
+
+    // 10. The language file: the command line's, else the setting's, else Czech.
+    std::string languageFile = SlozkaProgramu + "jazyky/czech.lng";
+    if (!Parametry.SouborJazyka.empty() && FileExists(Parametry.SouborJazyka)) {
+        languageFile = Parametry.SouborJazyka;
+    } else if (FileExists(SlozkaProgramu + "jazyky/" + NastaveniProgramu.Jazyk)) {
+        languageFile = SlozkaProgramu + "jazyky/" + NastaveniProgramu.Jazyk;
+    }
+    Prekladac->SetLanguageFile(languageFile);
+
+    // 11.-13. Display settings, grid colours, tool bars.
+    AplikujNastaveni();
+    modelAbeceda->setColumnFontSize(1, 12);
+    modelAbeceda->setColumnBackground(0, QColor(255, 221, 204));
+    modelAbeceda->setColumnBackground(1, QColor(255, 238, 204));
+    modelAbeceda->setColumnBackground(2, QColor(255, 255, 221));
+    modelQKody->setColumnBackground(0, QColor(255, 221, 204));
+    modelQKody->setColumnBackground(1, QColor(255, 255, 221));
+    modelQKody->setColumnBackground(2, QColor(255, 255, 221));
+    toolbarHlavni->show();
+    toolbarTabulky->hide();
+
+    // 14. The tone generator.
+    VytvorGenerator();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        SpusteniProgramu2(this);
+    }
+}
+
+void TMainForm::SpusteniProgramu2(QObject*)
+{
+    // 1. First relabelling; PoPrekladu loads both tables.
+    Translate(*Prekladac);
+
+    // 2. Start page.
+    if (Parametry.ZobrazitAbecedu) {
+        ZmenaStranky(menu("menuZobrazitAbecedu"));
+    }
+    if (Parametry.ZobrazitQKody) {
+        ZmenaStranky(menu("menuZobrazitQKody"));
+    }
+
+    // 3.-7. Direction: the options fix it, otherwise it is detected from the loaded input.
+    const bool detection = NastaveniProgramu.AutodetekceSmeru;
+    NastaveniProgramu.AutodetekceSmeru = false;
+    if (Parametry.PrekladDoMorse) {
+        ZmenitSmerPrekladu(menu("menuTextToMorse"));
+    }
+    if (Parametry.PrekladZMorse) {
+        ZmenitSmerPrekladu(menu("menuMorseToText"));
+    }
+    if (!Parametry.PrekladDoMorse && !Parametry.PrekladZMorse) {
+        NastaveniProgramu.AutodetekceSmeru = true;
+    }
+    if (!Parametry.VstupniSoubor.empty()) {
+        const auto bytes = ReadFileBytes(Parametry.VstupniSoubor);
+        if (!bytes) {
+            NastaveniProgramu.AutodetekceSmeru = detection;
+            MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor \"%s\" nelze načíst."),
+                                                     QFile::decodeName(Parametry.VstupniSoubor.c_str())));
+            return;
+        }
+        memoZadani->setPlainText(FromCp1250(DecodeUserText(*bytes)));
+    }
+    NastaveniProgramu.AutodetekceSmeru = detection;
+
+    // 8.-9. Without an input file nothing more happens; with one it is translated.
+    if (Parametry.VstupniSoubor.empty()) {
+        return;
+    }
+    SpustitPrelozit(tool("toolPrelozit"));
+
+    // 10. The output file ends the run.
+    if (!Parametry.VystupniSoubor.empty()) {
+        const std::string result = ToCp1250(memoPreklad->toPlainText());
+        if (!WriteFileAtomic(Parametry.VystupniSoubor, result)) {
+            MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor \"%s\" nelze uložit."),
+                                                     QFile::decodeName(Parametry.VystupniSoubor.c_str())));
+            return;
+        }
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+
+    // 11. Play the translation.
+    if (Parametry.PrehratZvuk) {
+        Zapipat(this);
+    }
+}
+
+void TMainForm::SpustitPrelozit(QObject* Sender)
+{
+    const bool fromToolButton = Sender == tool("toolPrelozit");
+    const Handler handler = (fromToolButton && AkceToolPrelozit != nullptr) ? AkceToolPrelozit : AkcePrelozit;
+    (this->*handler)(Sender);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        UkonceniProgramu(this);
+    }
+    event->accept();
+}
+
+void TMainForm::UkonceniProgramu(QObject*)
+{
+    if (ZkouseniBezi != 0) {
+        ZkouseniZastavit(this);
+    }
+    ZnicGenerator();
+    if (Parametry.JenCist) {
+        return;
+    }
+    if (const auto error = UlozNastaveni(NastaveniProgramu, SouborNastaveni)) {
+        MessageBox::critical(this, FromCp1250Raw(*error));
+    }
+    // The tables are separate files: a settings file that cannot be written must not cost the
+    // user's table edits as well.
+    if (TabulkyZmeneny) {
+        UlozTabulky();
+    }
+}
+
+void TMainForm::AplikujNastaveni()
+{
+    const QString family = FromCp1250Raw(NastaveniProgramu.Pismo);
+    const auto wrap = NastaveniProgramu.ZalamovaniRadku ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
+    for (QPlainTextEdit* memo : {memoZadani, memoPreklad}) {
+        QFont font = memo->font();
+        font.setFamily(family);
+        if (NastaveniProgramu.VelikostPisma > 0) {
+            font.setPointSize(NastaveniProgramu.VelikostPisma);
+        }
+        memo->setFont(font);
+        memo->setLineWrapMode(wrap);
+    }
+    modelAbeceda->setFontFamily(family);
+    modelQKody->setFontFamily(family);
+    for (TRadekTabulky& row : Abeceda.Radky) {
+        row[1] = StandardniZapis(row[1], NastaveniProgramu);
+    }
+    modelAbeceda->refresh();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    ZmenaVelikosti(this);
+}

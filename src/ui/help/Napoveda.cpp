@@ -1,0 +1,193 @@
+#include "help/Napoveda.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/settings/NastaveniProgramu.h"
+#include "platform/Texts.h"
+
+namespace
+{
+QPointer<NapovedaOkno>& Okno()
+{
+    static QPointer<NapovedaOkno> okno;
+    return okno;
+}
+
+QString SlozkaProgramuQ()
+{
+    return QString::fromStdString(SlozkaProgramu);
+}
+
+// F1 anywhere: the help keyword of the focused widget's nearest carrier, or of the active window.
+class KlavesaNapovedy : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+            watched->isWidgetType()) {
+            QWidget* from = QApplication::focusWidget();
+            if (from == nullptr) {
+                from = QApplication::activeWindow();
+            }
+            if (from == nullptr) {
+                from = static_cast<QWidget*>(watched);
+            }
+            const QString keyword = KlicNapovedy(from);
+            if (!keyword.isEmpty()) {
+                ZobrazNapovedu(TemaProJazyk(keyword, QString::fromStdString(NastaveniProgramu.Jazyk)));
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+QString SlozkaNapovedy(const QString& jazyk)
+{
+    return jazyk.contains(QLatin1String("english")) ? QStringLiteral("en") : QStringLiteral("cz");
+}
+
+QString TemaProJazyk(const QString& keyword, const QString& jazyk)
+{
+    const qsizetype slash = keyword.indexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        return keyword;
+    }
+    const QString translated = SlozkaNapovedy(jazyk) + keyword.mid(slash);
+    const QString page = translated.section(QLatin1Char('#'), 0, 0);
+    return QFileInfo::exists(SlozkaProgramuQ() + page) ? translated : keyword;
+}
+
+QString KlicNapovedy(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        const QVariant keyword = w->property(kHelpKeywordProperty);
+        if (keyword.isValid() && !keyword.toString().isEmpty()) {
+            return keyword.toString();
+        }
+    }
+    return {};
+}
+
+void ZobrazNapovedu(const QString& topic)
+{
+    // A window opened while a modal dialog runs must belong to that dialog, or it cannot be used.
+    QWidget* owner = QApplication::activeModalWidget();
+    QPointer<NapovedaOkno>& okno = Okno();
+    if (okno != nullptr && okno->parentWidget() != owner) {
+        delete okno.data();
+    }
+    if (okno == nullptr) {
+        okno = new NapovedaOkno(owner);
+        okno->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    okno->OtevriTema(topic);
+    okno->show();
+    okno->raise();
+    okno->activateWindow();
+}
+
+void InstalujKlavesuNapovedy()
+{
+    static QPointer<QObject> filter;
+    if (filter == nullptr && qApp != nullptr) {
+        filter = new KlavesaNapovedy(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+NapovedaOkno::NapovedaOkno(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("NapovedaOkno"));
+    setWindowTitle(TranslateString(QStringLiteral("Nápověda")));
+    resize(640, 520);
+
+    const auto makeButton = [this](const char* name, QStyle::StandardPixmap icon, const QString& hint) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setIcon(style()->standardIcon(icon));
+        button->setText(hint);
+        button->setToolTip(hint);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        return button;
+    };
+    m_zpet = makeButton("buttonZpet", QStyle::SP_ArrowBack, TranslateString(QStringLiteral("Zpět")));
+    m_vpred = makeButton("buttonVpred", QStyle::SP_ArrowForward, TranslateString(QStringLiteral("Vpřed")));
+    m_obsah = makeButton("buttonObsah", QStyle::SP_DirHomeIcon, TranslateString(QStringLiteral("Obsah")));
+    m_zpet->setShortcut(QKeySequence::Back);
+    m_vpred->setShortcut(QKeySequence::Forward);
+
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("browserNapoveda"));
+    m_browser->setOpenLinks(true);
+    m_browser->setOpenExternalLinks(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 2, 4, 2);
+    buttons->addWidget(m_zpet);
+    buttons->addWidget(m_vpred);
+    buttons->addWidget(m_obsah);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(buttons);
+    layout->addWidget(m_browser, 1);
+
+    connect(m_zpet, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_vpred, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
+    connect(m_obsah, &QToolButton::clicked, this,
+            [this] { OtevriTema(m_slozka.isEmpty() ? QStringLiteral("cz/index.html") : m_slozka + "/index.html"); });
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] { Aktualizuj(); });
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_zpet, &QToolButton::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_vpred, &QToolButton::setEnabled);
+    m_zpet->setEnabled(false);
+    m_vpred->setEnabled(false);
+}
+
+bool NapovedaOkno::OtevriTema(const QString& topic)
+{
+    const QString page = topic.section(QLatin1Char('#'), 0, 0);
+    const QString anchor = topic.section(QLatin1Char('#'), 1);
+    const QString path = SlozkaProgramuQ() + page;
+    if (!QFileInfo::exists(path)) {
+        m_browser->setHtml(QStringLiteral("<p>%1</p>")
+                               .arg(FormatMessage(QStringLiteral("Stránka nápovědy %s nebyla nalezena."), page)
+                                        .toHtmlEscaped()));
+        return false;
+    }
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!anchor.isEmpty()) {
+        url.setFragment(anchor);
+    }
+    m_browser->setSource(url);
+    return true;
+}
+
+void NapovedaOkno::Aktualizuj()
+{
+    const QString folder = QFileInfo(m_browser->source().toLocalFile()).dir().dirName();
+    if (folder == QLatin1String("cz") || folder == QLatin1String("en")) {
+        m_slozka = folder;
+    }
+    const QString title = m_browser->documentTitle();
+    setWindowTitle(title.isEmpty() ? TranslateString(QStringLiteral("Nápověda"))
+                                   : TranslateString(QStringLiteral("Nápověda")) + QStringLiteral(" - ") + title);
+}

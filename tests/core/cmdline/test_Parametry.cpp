@@ -1,0 +1,186 @@
+#include "core/cmdline/Parametry.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../support/TempDir.h"
+#include "core/settings/NastaveniProgramu.h"
+#include "core/text/FileIO.h"
+
+namespace
+{
+const std::string kSlozka = "/opt/raviziv/";
+const std::string kVychoziIni = kSlozka + "raviziv.ini";
+
+// "@in" and "@in2" in a case stand for files that exist; "@dir" for the test's folder.
+struct Case
+{
+    const char* name;
+    std::vector<std::string> args {};
+    std::string souborNastaveni = kVychoziIni;
+    std::string vstup {};
+    std::string vystup {};
+    std::string jazyk {};
+    bool jenCist = false;
+    bool zMorse = false;
+    bool doMorse = false;
+    bool zvuk = false;
+    bool abeceda = false;
+    bool qkody = false;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::vector<Case> kCases = {
+    { .name = "nothing", .args = {} },
+    // READONLY: after a slash in lower case, after a dash in mixed case; two dashes are not an option.
+    { .name = "slash_lower_case", .args = { "/readonly" }, .jenCist = true },
+    { .name = "dash_mixed_case", .args = { "-ReadOnly" }, .jenCist = true },
+    { .name = "two_dashes", .args = { "--READONLY" } },
+    { .name = "all_flags",
+      .args = { "-SOUND", "/alphabet", "-QCodes", "-TEXTTOMORSE" },
+      .doMorse = true,
+      .zvuk = true,
+      .abeceda = true,
+      .qkody = true },
+    // Both directions are recorded; Part 1.1 lets Morse to text win.
+    { .name = "both_directions", .args = { "-TEXTTOMORSE", "-MORSETOTEXT" }, .zMorse = true, .doMorse = true },
+    { .name = "unknown_options_ignored", .args = { "-FOO", "/BAR", "-READONLYX", "-" } },
+    // CONFIG
+    { .name = "config_bare_name", .args = { "-CONFIG:moje" }, .souborNastaveni = kSlozka + "moje.ini" },
+    { .name = "config_equals_sign", .args = { "-config=moje" }, .souborNastaveni = kSlozka + "moje.ini" },
+    { .name = "config_any_separator", .args = { "/CONFIGxmoje.cfg" }, .souborNastaveni = kSlozka + "moje.cfg" },
+    { .name = "config_drive_letter", .args = { "-CONFIG:C:\\Data\\r.ini" }, .souborNastaveni = "C:\\Data\\r.ini" },
+    { .name = "config_drive_letter_no_extension",
+      .args = { "-CONFIG:C:\\Data\\r" },
+      .souborNastaveni = "C:\\Data\\r.ini" },
+    { .name = "config_dot_only_in_folder",
+      .args = { "-CONFIG:my.dir/settings" },
+      .souborNastaveni = kSlozka + "my.dir/settings" },
+    { .name = "config_absolute_linux_path",
+      .args = { "/CONFIG:/home/a/b.ini" },
+      .souborNastaveni = "/home/a/b.ini" },
+    { .name = "config_absolute_without_extension",
+      .args = { "-CONFIG=/home/a/b" },
+      .souborNastaveni = "/home/a/b.ini" },
+    { .name = "config_later_wins",
+      .args = { "-CONFIG:a", "-CONFIG:b" },
+      .souborNastaveni = kSlozka + "b.ini" },
+    { .name = "config_without_value", .args = { "-CONFIG" }, .souborNastaveni = kSlozka + ".ini" },
+    { .name = "config_is_not_a_file_name", .args = { "-CONFIG:x", "@in" }, .souborNastaveni = kSlozka + "x.ini",
+      .vstup = "@in" },
+    // File names
+    { .name = "input_only", .args = { "@in" }, .vstup = "@in" },
+    { .name = "input_and_output", .args = { "@in", "out.txt" }, .vstup = "@in", .vystup = "out.txt" },
+    { .name = "three_names_second_replaced",
+      .args = { "@in", "second.txt", "third.txt" },
+      .vstup = "@in",
+      .vystup = "third.txt" },
+    { .name = "missing_input_is_dropped", .args = { "@dir/none.txt", "out.txt" }, .vystup = "out.txt" },
+    { .name = "single_missing_name", .args = { "out.txt" } },
+    { .name = "empty_arguments_skipped", .args = { "", "@in", "", "@in2" }, .vstup = "@in", .vystup = "@in2" },
+    { .name = "folder_is_not_an_input", .args = { "@dir" } },
+    { .name = "options_between_names",
+      .args = { "@in", "-READONLY", "out.txt", "-SOUND" },
+      .vstup = "@in",
+      .vystup = "out.txt",
+      .jenCist = true,
+      .zvuk = true },
+    // Linux: a leading "/" starts a path when another "/" comes before any ":" or "=".
+    { .name = "absolute_path_is_a_file", .args = { "@in" }, .vstup = "@in" },
+    { .name = "absolute_output", .args = { "@in", "/tmp/out:1.txt" }, .vstup = "@in", .vystup = "/tmp/out:1.txt" },
+    { .name = "slash_option_with_slash_in_value", .args = { "/LANGUAGE=/usr/share/x.lng" },
+      .jazyk = "/usr/share/x.lng" },
+    // LANGUAGE
+    { .name = "language_direct", .args = { "-LANGUAGEenglish" }, .jazyk = kSlozka + "jazyky/english.lng" },
+    { .name = "language_colon", .args = { "-language:english" }, .jazyk = kSlozka + "jazyky/english.lng" },
+    { .name = "language_equals", .args = { "/LANGUAGE=de.lng" }, .jazyk = kSlozka + "jazyky/de.lng" },
+    { .name = "language_drive_letter", .args = { "-LANGUAGE:C:\\l\\x.lng" }, .jazyk = "C:\\l\\x.lng" },
+    { .name = "language_word_inside", .args = { "-XLANGUAGEczech" }, .jazyk = kSlozka + "jazyky/Eczech.lng" },
+    { .name = "language_later_wins",
+      .args = { "-LANGUAGE:a", "-LANGUAGE:b" },
+      .jazyk = kSlozka + "jazyky/b.lng" },
+    { .name = "config_with_language_word",
+      .args = { "-CONFIG:LANGUAGE" },
+      .souborNastaveni = kSlozka + "LANGUAGE.ini",
+      .jazyk = kSlozka + "jazyky/ANGUAGE.lng" },
+};
+
+class Parametry_ : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteFileAtomic(m_dir.File("in.txt"), "abc"));
+        ASSERT_TRUE(WriteFileAtomic(m_dir.File("in2.txt"), "def"));
+        SlozkaProgramu = kSlozka;
+        SouborNastaveni = kVychoziIni;
+    }
+
+    std::string Expand(const std::string& text) const
+    {
+        if (text == "@in") {
+            return m_dir.File("in.txt");
+        }
+        if (text == "@in2") {
+            return m_dir.File("in2.txt");
+        }
+        if (text.rfind("@dir", 0) == 0) {
+            return m_dir.Path() + text.substr(4);
+        }
+        return text;
+    }
+
+    TempDir m_dir;
+};
+
+TEST_P(Parametry_, Case)
+{
+    const Case& c = GetParam();
+    std::vector<std::string> args {};
+    for (const std::string& arg : c.args) {
+        args.push_back(Expand(arg));
+    }
+    // Something left from an earlier run must not survive.
+    Parametry.VystupniSoubor = "stale";
+    Parametry.JenCist = true;
+    Argumenty = { "stale" };
+
+    NactiParametry(args);
+    EXPECT_EQ(Argumenty, args);
+    EXPECT_EQ(SouborNastaveni, c.souborNastaveni);
+    ZpracujParametry();
+    EXPECT_EQ(Parametry.VstupniSoubor, Expand(c.vstup));
+    EXPECT_EQ(Parametry.VystupniSoubor, Expand(c.vystup));
+    EXPECT_EQ(Parametry.SouborJazyka, c.jazyk);
+    EXPECT_EQ(Parametry.JenCist, c.jenCist);
+    EXPECT_EQ(Parametry.PrekladZMorse, c.zMorse);
+    EXPECT_EQ(Parametry.PrekladDoMorse, c.doMorse);
+    EXPECT_EQ(Parametry.PrehratZvuk, c.zvuk);
+    EXPECT_EQ(Parametry.ZobrazitAbecedu, c.abeceda);
+    EXPECT_EQ(Parametry.ZobrazitQKody, c.qkody);
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, Parametry_, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(ParametryLinux, AbsolutePathOfAnExistingFileIsTheInput)
+{
+    TempDir dir;
+    const std::string file = dir.File("in.txt");
+    ASSERT_TRUE(WriteFileAtomic(file, "x"));
+    ASSERT_EQ(file.front(), '/');
+    SlozkaProgramu = kSlozka;
+    NactiParametry({ "/READONLY", file, "/CONFIG:/home/a/b.ini" });
+    ZpracujParametry();
+    EXPECT_TRUE(Parametry.JenCist);
+    EXPECT_EQ(Parametry.VstupniSoubor, file);
+    EXPECT_EQ(SouborNastaveni, "/home/a/b.ini");
+}
+} // namespace

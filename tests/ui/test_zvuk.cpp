@@ -1,0 +1,288 @@
+// Morse playback and manual keying, heard through a recording player.
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "TMainForm.h"
+#include "core/settings/NastaveniProgramu.h"
+#include "core/tone/TToneGen.h"
+#include "platform/Texts.h"
+#include "sound/SilentPlayer.h"
+#include "support/TestFolder.h"
+
+namespace
+{
+constexpr int64_t kMs = 96;   // stream samples per millisecond
+}
+
+class TestZvuk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void examplePlaysOnItsSamplesAndHighlightsWhatIsHeard();
+    void elementsAndGaps_data();
+    void elementsAndGaps();
+    void cancelDropsWhatWasScheduled();
+    void keyingStateTable_data();
+    void keyingStateTable();
+
+private:
+    // The form on a private data folder, its generator on a recording player, Morse-to-text direction.
+    void start(const QString& text);
+    void waitForEnd();
+
+    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<TMainForm> m_form;
+    RecordingPlayer* m_recorder = nullptr;
+    TNastaveniProgramu m_saved;
+};
+
+void TestZvuk::init()
+{
+    m_saved = NastaveniProgramu;
+    m_recorder = nullptr;
+    TToneGen::SetOutputFactory([this] {
+        auto player = std::make_unique<RecordingPlayer>();
+        m_recorder = player.get();
+        return player;
+    });
+    m_folder = std::make_unique<TestFolder>();
+    TMainForm::setProgramFolderForTesting(m_folder->path(), {QStringLiteral("-READONLY")});
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(m_recorder != nullptr);
+}
+
+void TestZvuk::cleanup()
+{
+    m_form.reset();
+    m_folder.reset();
+    TToneGen::SetOutputFactory(nullptr);
+    NastaveniProgramu = m_saved;
+}
+
+void TestZvuk::start(const QString& text)
+{
+    m_form->pageControl->setCurrentWidget(m_form->tabPreklad);
+    m_form->memoZadani->setPlainText(text);
+    m_form->tool("toolTextToMorse")->setChecked(false);
+    m_form->tool("toolMorseToText")->setChecked(true);
+}
+
+void TestZvuk::waitForEnd()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->timerPipani->isActive(), 10000);
+    // The last highlighting and the clearing follow the sound of the last element.
+    QTest::qWait(150);
+}
+
+void TestZvuk::examplePlaysOnItsSamplesAndHighlightsWhatIsHeard()
+{
+    start(QStringLiteral(".-//-"));
+    // What the input box highlights, and where the stream was when it did.
+    QList<QPair<int64_t, int>> highlighted;
+    connect(m_form->memoZadani, &QPlainTextEdit::cursorPositionChanged, this, [&] {
+        const QTextCursor c = m_form->memoZadani->textCursor();
+        highlighted.append({m_recorder->Position(), c.selectionEnd() - c.selectionStart()});
+    });
+    const int64_t before = m_recorder->Position();
+    m_form->Zapipat(m_form->tool("toolZvuk"));
+    QCOMPARE(m_form->tool("toolPrelozit")->toolTip(), TranslateString(QStringLiteral("Zrušit")));
+    QVERIFY(m_form->AkceToolPrelozit != nullptr);
+    waitForEnd();
+
+    const auto& e = m_recorder->entries;
+    QCOMPARE(e.size(), size_t(3));
+    // 100 ms after the start, then 100 ms and 400 ms after the first: exact samples.
+    QVERIFY(e[0].position - before >= 100 * kMs);
+    QVERIFY(e[0].position - before < 110 * kMs);
+    QCOMPARE(e[1].position - e[0].position, 100 * kMs);
+    QCOMPARE(e[2].position - e[0].position, 500 * kMs);
+    const double durations[] = {50, 150, 150};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(e[i].frequency, 600);
+        QCOMPARE(e[i].durationMs, durations[i]);
+        QVERIFY(!e[i].loop);
+        QVERIFY(!e[i].dropped);
+    }
+
+    // The played part grows as it is heard (never before its element's sample), then is cleared.
+    QList<int> lengths;
+    for (const auto& [position, length] : highlighted) {
+        if (!lengths.isEmpty() && lengths.last() == length)
+            continue;
+        lengths.append(length);
+        if (length == 1)
+            QVERIFY(position >= e[0].position);
+        if (length == 2)
+            QVERIFY(position >= e[1].position);
+    }
+    QCOMPARE(lengths, (QList<int> {1, 2, 4, 0}));
+    QVERIFY(!m_form->memoZadani->textCursor().hasSelection());
+    QVERIFY(m_form->StatusPanel[2]->text().isEmpty());
+    QCOMPARE(m_form->tool("toolPrelozit")->toolTip(), TranslateString(QStringLiteral("Přeložit")));
+    QVERIFY(m_form->AkceToolPrelozit == nullptr);
+}
+
+// Each case: the string, the dot length and a character gap, then the sounds expected as
+// (milliseconds after the first, frequency, duration).
+void TestZvuk::elementsAndGaps_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("charGap");
+    QTest::addColumn<QList<QList<int>>>("sounds");
+    QTest::newRow("line break: sentence gap, then a 5 ms skip")
+        << QStringLiteral(".\n-") << 3 << QList<QList<int>> {{0, 600, 10}, {115, 600, 30}};
+    QTest::newRow("three slashes one sentence gap, a fourth a character gap")
+        << QStringLiteral(".////.") << 3 << QList<QList<int>> {{0, 600, 10}, {130, 600, 10}};
+    QTest::newRow("space beside a slash: two character gaps")
+        << QStringLiteral(". /.") << 3 << QList<QList<int>> {{0, 600, 10}, {60, 600, 10}};
+    QTest::newRow("untranslatable mark and a letter sound the error tone")
+        << QStringLiteral("#a_") << 3 << QList<QList<int>> {{0, 100, 10}, {20, 100, 10}, {40, 600, 30}};
+    QTest::newRow("a gap setting of 1 adds no pause")
+        << QStringLiteral(". .") << 1 << QList<QList<int>> {{0, 600, 10}, {20, 600, 10}};
+    QTest::newRow("one character finishes in the first tick") << QStringLiteral("-") << 3 << QList<QList<int>> {{0, 600, 30}};
+}
+
+void TestZvuk::elementsAndGaps()
+{
+    QFETCH(QString, text);
+    QFETCH(int, charGap);
+    QFETCH(QList<QList<int>>, sounds);
+    NastaveniProgramu.DelkaTecky = 10;
+    NastaveniProgramu.MezeraMeziZnaky = charGap;
+    start(text);
+    m_form->Zapipat(m_form->menu("menuZvuk"));
+    waitForEnd();
+    const auto& e = m_recorder->entries;
+    QCOMPARE(e.size(), size_t(sounds.size()));
+    for (int i = 0; i < sounds.size(); ++i) {
+        QCOMPARE(e[i].position - e[0].position, sounds[i][0] * kMs);
+        QCOMPARE(e[i].frequency, sounds[i][1]);
+        QCOMPARE(e[i].durationMs, double(sounds[i][2]));
+    }
+}
+
+void TestZvuk::cancelDropsWhatWasScheduled()
+{
+    start(QStringLiteral("-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-."));
+    m_form->Zapipat(m_form->tool("toolZvuk"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_recorder->entries.size() >= 3, 5000);
+    // The Translate tool button is Cancel now.
+    QTest::mouseClick(m_form->tool("toolPrelozit"), Qt::LeftButton);
+    const int64_t cancelledAt = m_recorder->Position();
+    const size_t count = m_recorder->entries.size();
+    QVERIFY(!m_form->timerPipani->isActive());
+    QVERIFY(m_form->PrekladZrusen);
+    QCOMPARE(m_form->tool("toolPrelozit")->toolTip(), TranslateString(QStringLiteral("Přeložit")));
+    QTest::qWait(400);
+    QCOMPARE(m_recorder->entries.size(), count);
+    QVERIFY(m_recorder->drops >= 1);
+    for (const auto& entry : m_recorder->entries)
+        QCOMPARE(entry.dropped, entry.position > cancelledAt);
+    QVERIFY(!m_form->memoZadani->textCursor().hasSelection());
+    QVERIFY(m_form->StatusPanel[2]->text().isEmpty());
+}
+
+// Steps: m/M mouse down/up (any button), k/K key down/up, r an auto-repeat (release and press pair).
+// After each step: the key state; at the end: how many tones were started and how often the
+// generator was stopped (each start stops what sounded before).
+void TestZvuk::keyingStateTable_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("states");
+    QTest::addColumn<int>("plays");
+    QTest::addColumn<int>("stops");
+    QTest::newRow("mouse press and release") << "mM" << "02" << 1 << 2;
+    QTest::newRow("key held with auto-repeat") << "krrK" << "1112" << 1 << 2;
+    QTest::newRow("key takes over from the mouse") << "mkMK" << "0112" << 1 << 2;
+    QTest::newRow("mouse does nothing while a key holds") << "kmMK" << "1112" << 1 << 2;
+    QTest::newRow("release with nothing sounding only stops") << "M" << "2" << 0 << 1;
+    QTest::newRow("second key press while held") << "kkK" << "112" << 1 << 2;
+    QTest::newRow("each press starts anew") << "mMkK" << "0212" << 2 << 4;
+}
+
+void TestZvuk::keyingStateTable()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, states);
+    QFETCH(int, plays);
+    QFETCH(int, stops);
+    NastaveniProgramu.VyskaTonu = 700;
+
+    QString seen;
+    QString caption;
+    QSize size;
+    uint64_t imageBefore = 0;
+    uint64_t imageAfter = 0;
+    int stopsBefore = 0;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* okno = m_form->RucniOkno;
+        if (okno == nullptr || m_form->RucniTlacitko == nullptr)
+            return;
+        caption = okno->windowTitle();
+        size = okno->size();
+        imageBefore = m_form->Generator->ImageId();
+        stopsBefore = m_recorder->stops;
+        for (const QChar step : steps) {
+            switch (step.toLatin1()) {
+            case 'm':
+                QTest::mousePress(m_form->RucniTlacitko, Qt::RightButton);
+                break;
+            case 'M':
+                QTest::mouseRelease(m_form->RucniTlacitko, Qt::RightButton);
+                break;
+            case 'k':
+                QTest::keyPress(okno, Qt::Key_Space);
+                break;
+            case 'K':
+                QTest::keyRelease(okno, Qt::Key_Space);
+                break;
+            case 'r': {
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+                QCoreApplication::sendEvent(okno, &release);
+                QCoreApplication::sendEvent(okno, &press);
+                break;
+            }
+            }
+            seen += QString::number(m_form->StavKlice);
+        }
+        imageAfter = m_form->Generator->ImageId();
+        okno->close();
+    });
+    m_form->RucniVysilani(m_form->tool("toolRucniVysilani"));
+
+    QCOMPARE(seen, states);
+    // The menu item's caption as the language file left it, without its first "&".
+    QString expected = m_form->menu("menuZobrazitRucni")->text();
+    if (expected.contains(QLatin1Char('&')))
+        expected.remove(expected.indexOf(QLatin1Char('&')), 1);
+    QCOMPARE(caption, expected);
+    QCOMPARE(size, QSize(200, 100));
+    QVERIFY(m_form->RucniOkno == nullptr);
+    QCOMPARE(static_cast<int>(m_recorder->entries.size()), plays);
+    QCOMPARE(m_recorder->stops - stopsBefore, stops);
+    QCOMPARE(imageAfter, imageBefore);   // prepared before the window opened, never rebuilt by a press
+    for (const auto& entry : m_recorder->entries) {
+        QCOMPARE(entry.frequency, 700);
+        QCOMPARE(entry.durationMs, 5000.0);
+        QVERIFY(!entry.loop);
+        QVERIFY(!entry.wait);
+    }
+    QCOMPARE(m_form->Generator->Duration(), int16_t(5000));
+    QVERIFY(!m_form->Generator->Loop());
+}
+
+QTEST_MAIN(TestZvuk)
+#include "test_zvuk.moc"
