@@ -10,6 +10,9 @@
 
 std::unique_ptr<SdlPlayer> SdlPlayer::Open()
 {
+    // SDL would otherwise take SIGINT and SIGTERM for its own event queue, which no one reads here,
+    // and the program could no longer be ended by them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     std::unique_ptr<SdlPlayer> player(new SdlPlayer);

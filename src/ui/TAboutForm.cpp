@@ -17,8 +17,7 @@
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
 
-namespace
-{
+namespace {
 std::function<void(const QUrl&)> g_linkOpener;
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
@@ -91,7 +90,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     Colour(labelNazevProgramu, Qt::red);
     labelVerze = NewLabel(this, "labelVerze", QStringLiteral("Verze"), QRect(60, 32, 90, 18));
     labelVerze1 = NewLabel(this, "labelVerze1", QStringLiteral("3.0"), QRect(150, 32, 60, 18));
-    for (QLabel* label : {labelVerze, labelVerze1}) {
+    for (QLabel* label : { labelVerze, labelVerze1 }) {
         label->setFont(ArialFont(13, true));
         Colour(label, QColor(0, 0, 128));
     }
@@ -107,8 +106,8 @@ TAboutForm::TAboutForm(QWidget* parent)
     pageControlAbout->addTab(tabJazyk, QStringLiteral("Jazyk"));
 
     // Page "Program": the maker's data (placeholders of the project, not a real person).
-    labelTvurcePriv = NewLabel(tabProgram, "labelTvurcePriv", QStringLiteral("Raviziv Project Team"),
-                               QRect(12, 8, 290, 24));
+    labelTvurcePriv
+        = NewLabel(tabProgram, "labelTvurcePriv", QStringLiteral("Raviziv Project Team"), QRect(12, 8, 290, 24));
     labelTvurcePriv->setFont(ArialFont(16, false));
     Colour(labelTvurcePriv, QColor(128, 0, 128));
     Image1 = NewLabel(tabProgram, "Image1", QString(), QRect(12, 42, 20, 20));
@@ -116,21 +115,21 @@ TAboutForm::TAboutForm(QWidget* parent)
     Image2 = NewLabel(tabProgram, "Image2", QString(), QRect(12, 70, 20, 20));
     Image2->setPixmap(ObrazekListy(9).pixmap(20, 20));
     labelDokonceno = NewLabel(tabProgram, "labelDokonceno", QStringLiteral("Dokončeno :"), QRect(42, 42, 100, 20));
-    labelDokoncenoPriv = NewLabel(tabProgram, "labelDokoncenoPriv", QStringLiteral("15. 12. 2026"),
-                                  QRect(146, 42, 150, 20));
-    labelMadeInCzechRepPriv = NewLabel(tabProgram, "labelMadeInCzechRepPriv",
-                                       QStringLiteral("Made in Czech Republic"), QRect(42, 70, 250, 20));
+    labelDokoncenoPriv
+        = NewLabel(tabProgram, "labelDokoncenoPriv", QStringLiteral("15. 12. 2026"), QRect(146, 42, 150, 20));
+    labelMadeInCzechRepPriv = NewLabel(
+        tabProgram, "labelMadeInCzechRepPriv", QStringLiteral("Made in Czech Republic"), QRect(42, 70, 250, 20));
     auto* bevel = new QFrame(tabProgram);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
     bevel->setGeometry(12, 100, 290, 4);
     labelEmail = NewLabel(tabProgram, "labelEmail", QStringLiteral("E-mail"), QRect(12, 114, 60, 20));
-    labelEmailPriv = NewLabel(tabProgram, "labelEmailPriv", QStringLiteral("raviziv@example.org"),
-                              QRect(80, 114, 220, 20));
+    labelEmailPriv
+        = NewLabel(tabProgram, "labelEmailPriv", QStringLiteral("raviziv@example.org"), QRect(80, 114, 220, 20));
     labelWWW = NewLabel(tabProgram, "labelWWW", QStringLiteral("www"), QRect(12, 140, 60, 20));
     labelWwwPriv = NewLabel(tabProgram, "labelWwwPriv", QStringLiteral("www.example.org"), QRect(80, 140, 220, 20));
-    for (QLabel* link : {labelEmailPriv, labelWwwPriv}) {
+    for (QLabel* link : { labelEmailPriv, labelWwwPriv }) {
         QFont font = link->font();
         font.setUnderline(true);
         link->setFont(font);
@@ -140,16 +139,16 @@ TAboutForm::TAboutForm(QWidget* parent)
     }
 
     // Page "Jazyk": filled at every showing.
-    labelJmenoJazyka = NewLabel(tabJazyk, "labelJmenoJazyka", QStringLiteral("Jméno jazyka:"), QRect(12, 14, 100, 20));
-    labelJmenoJ = NewLabel(tabJazyk, "labelJmenoJ", QString(), QRect(116, 14, 120, 20));
+    labelJmenoJazyka = NewLabel(tabJazyk, "labelJmenoJazyka", QStringLiteral("Jméno jazyka:"), QRect(12, 14, 134, 20));
+    labelJmenoJ = NewLabel(tabJazyk, "labelJmenoJ", QString(), QRect(148, 14, 100, 20));
     Colour(labelJmenoJ, QColor(0, 0, 128));
-    labelVerzeJazyka = NewLabel(tabJazyk, "labelVerzeJazyka", QStringLiteral("Verze jazyka:"), QRect(12, 42, 100, 20));
-    labelVerzeJ = NewLabel(tabJazyk, "labelVerzeJ", QString(), QRect(116, 42, 120, 20));
-    labelAutorJazyka = NewLabel(tabJazyk, "labelAutorJazyka", QStringLiteral("Autor:"), QRect(12, 70, 100, 20));
-    labelAutorJ = NewLabel(tabJazyk, "labelAutorJ", QString(), QRect(116, 70, 161, 41));
+    labelVerzeJazyka = NewLabel(tabJazyk, "labelVerzeJazyka", QStringLiteral("Verze jazyka:"), QRect(12, 42, 134, 20));
+    labelVerzeJ = NewLabel(tabJazyk, "labelVerzeJ", QString(), QRect(148, 42, 100, 20));
+    labelAutorJazyka = NewLabel(tabJazyk, "labelAutorJazyka", QStringLiteral("Autor:"), QRect(12, 70, 134, 20));
+    labelAutorJ = NewLabel(tabJazyk, "labelAutorJ", QString(), QRect(148, 70, 161, 41));
     labelAutorJ->setWordWrap(true);
     labelAutorJ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    for (QLabel* value : {labelJmenoJ, labelVerzeJ, labelAutorJ}) {
+    for (QLabel* value : { labelJmenoJ, labelVerzeJ, labelAutorJ }) {
         value->setTextFormat(Qt::PlainText);
     }
     imageJazyk = NewLabel(tabJazyk, "imageJazyk", QString(), QRect(252, 8, 50, 30));
@@ -162,10 +161,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     connect(buttonOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TAboutForm::setLinkOpenerForTesting(std::function<void(const QUrl&)> opener)
-{
-    g_linkOpener = std::move(opener);
-}
+void TAboutForm::setLinkOpenerForTesting(std::function<void(const QUrl&)> opener) { g_linkOpener = std::move(opener); }
 
 void TAboutForm::showEvent(QShowEvent* event)
 {

@@ -88,13 +88,7 @@ void TMainForm::SpusteniProgramu(QObject*)
     ZpracujParametry();
 
     // 10. The language file: the command line's, else the setting's, else Czech.
-    std::string languageFile = SlozkaProgramu + "jazyky/czech.lng";
-    if (!Parametry.SouborJazyka.empty() && FileExists(Parametry.SouborJazyka)) {
-        languageFile = Parametry.SouborJazyka;
-    } else if (FileExists(SlozkaProgramu + "jazyky/" + NastaveniProgramu.Jazyk)) {
-        languageFile = SlozkaProgramu + "jazyky/" + NastaveniProgramu.Jazyk;
-    }
-    Prekladac->SetLanguageFile(languageFile);
+    Prekladac->SetLanguageFile(VyberSouborJazyka(Parametry.SouborJazyka, SlozkaProgramu, NastaveniProgramu.Jazyk));
 
     // 11.-13. Display settings, grid colours, tool bars.
     AplikujNastaveni();

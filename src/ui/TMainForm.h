@@ -73,6 +73,10 @@ public:
     void PrekladZacina();
     // Set while a translator runs; the translators are not re-entrant.
     bool PrekladBezi = false;
+    // The result no longer matches the input. Keeps the modified flag of memoZadani set, which
+    // setting a box's whole text clears after its change notice.
+    bool VysledekZastaraly = false;
+    void HlidatPriznakZmeny(bool zmeneno);
 
     // ---- Language (TMainForm_Jazyk.cpp) ----
     void PoPrekladu(QObject* Sender);

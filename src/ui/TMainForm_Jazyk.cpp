@@ -9,12 +9,11 @@
 #include "TabulkaModel.h"
 #include "platform/Texts.h"
 
-namespace
-{
+namespace {
 TRadekTabulky Hlavicka(const char* a, const char* b, const char* c)
 {
-    return {ToCp1250Raw(TranslateString(QString::fromUtf8(a))), ToCp1250Raw(TranslateString(QString::fromUtf8(b))),
-            ToCp1250Raw(TranslateString(QString::fromUtf8(c)))};
+    return { ToCp1250Raw(TranslateString(QString::fromUtf8(a))), ToCp1250Raw(TranslateString(QString::fromUtf8(b))),
+        ToCp1250Raw(TranslateString(QString::fromUtf8(c))) };
 }
 
 QWidget* HorniOkno(const char* name)
@@ -39,11 +38,10 @@ void TMainForm::PoPrekladu(QObject*)
     {
         const char* from;
         const char* to;
-    } copies[] = {{"toolZvuk", "toolZvuk2"},           {"toolZvuk", "toolZvuk3"},
-                  {"toolRucniVysilani", "toolRucniVysilani2"}, {"toolNastaveni", "toolNastaveni2"},
-                  {"toolNastaveni", "toolNastaveni3"},   {"toolOProgramu", "toolOProgramu2"},
-                  {"toolOProgramu", "toolOProgramu3"},   {"toolKonec", "toolKonec2"},
-                  {"toolKonec", "toolKonec3"}};
+    } copies[] = { { "toolZvuk", "toolZvuk2" }, { "toolZvuk", "toolZvuk3" },
+        { "toolRucniVysilani", "toolRucniVysilani2" }, { "toolNastaveni", "toolNastaveni2" },
+        { "toolNastaveni", "toolNastaveni3" }, { "toolOProgramu", "toolOProgramu2" },
+        { "toolOProgramu", "toolOProgramu3" }, { "toolKonec", "toolKonec2" }, { "toolKonec", "toolKonec3" } };
     for (const auto& copy : copies) {
         QToolButton* from = tool(copy.from);
         QToolButton* to = tool(copy.to);
@@ -65,14 +63,14 @@ void TMainForm::PoPrekladu(QObject*)
 
     // 5. Quiz score.
     if (auto* score = findChild<QLabel*>(QStringLiteral("labelUspesnostN"))) {
-        score->setText(TranslateString(QStringLiteral("Úspěšnost")) + QLatin1Char(' ') + QString::number(Uspesnost) +
-                       QStringLiteral(" %"));
+        score->setText(TranslateString(QStringLiteral("Úspěšnost")) + QLatin1Char(' ') + QString::number(Uspesnost)
+            + QStringLiteral(" %"));
     }
 
     // 6. The unit labels of the settings dialog repeat the first one.
     if (QWidget* settings = HorniOkno("NastaveniForm")) {
         if (auto* first = settings->findChild<QLabel*>(QStringLiteral("labelTecek"))) {
-            for (const char* name : {"labelTecek2", "labelTecek3", "labelTecek4", "labelTecek5"}) {
+            for (const char* name : { "labelTecek2", "labelTecek3", "labelTecek4", "labelTecek5" }) {
                 if (auto* label = settings->findChild<QLabel*>(QString::fromLatin1(name))) {
                     label->setText(first->text());
                 }

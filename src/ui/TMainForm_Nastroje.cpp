@@ -23,8 +23,7 @@
 #include "dialogs/MessageBox.h"
 #include "platform/Texts.h"
 
-namespace
-{
+namespace {
 // Replaces the whole text as one edit: unlike setPlainText it keeps the undo history and leaves the
 // box's modified mark to the change handler.
 void NahradText(QPlainTextEdit* memo, const QString& text)
@@ -95,16 +94,16 @@ void TMainForm::Tisk(QObject*)
     // Only the name and size of the box's font; weight and slant stay the printer's defaults.
     const QFont boxFont = memoPreklad->font();
     QFont font(boxFont.family());
-    if (boxFont.pointSizeF() > 0) {
-        font.setPointSizeF(boxFont.pointSizeF());
-    } else {
-        font.setPixelSize(boxFont.pixelSize());
-    }
+    // A size in screen pixels would shrink to nothing at printer resolution; keep it in points.
+    font.setPointSizeF(
+        boxFont.pointSizeF() > 0 ? boxFont.pointSizeF() : boxFont.pixelSize() * 72.0 / memoPreklad->logicalDpiY());
     const QFontMetrics metrics(font, &printer);
     const QRect stranka = printer.pageLayout().paintRectPixels(printer.resolution());
+    // The height of "My" is the font's line height: it does not depend on the letters.
+    const int krok = metrics.height() + kTiskMezeraRadku;
     const std::vector<TiskovyRadek> radky = RozvrhniTisk(
         text, [&metrics](std::string_view s) { return metrics.horizontalAdvance(FromCp1250Raw(s)); }, stranka.width(),
-        stranka.height(), metrics.boundingRect(QStringLiteral("My")).height() + kTiskMezeraRadku);
+        stranka.height(), krok);
     if (radky.empty()) {
         return;
     }
@@ -129,8 +128,8 @@ void TMainForm::Tisk(QObject*)
 
 void TMainForm::OdeslatEmailem(QObject*)
 {
-    const QUrl odkaz = QUrl::fromEncoded(QByteArray::fromStdString(OdkazEmailu(ToCp1250(memoPreklad->toPlainText()))),
-                                         QUrl::StrictMode);
+    const QUrl odkaz = QUrl::fromEncoded(
+        QByteArray::fromStdString(OdkazEmailu(ToCp1250(memoPreklad->toPlainText()))), QUrl::StrictMode);
     if (OtevritOdkaz) {
         OtevritOdkaz(odkaz);
         return;
@@ -141,10 +140,10 @@ void TMainForm::OdeslatEmailem(QObject*)
 
 void TMainForm::NahodnyText(QObject*)
 {
-    std::mt19937 generator(static_cast<std::mt19937::result_type>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-    const std::string text = VytvorNahodnyText(
-        [&generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); });
+    std::mt19937 generator(
+        static_cast<std::mt19937::result_type>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    const std::string text
+        = VytvorNahodnyText([&generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); });
 
     if (JeSmerDoPipovky(*this)) {
         NahradText(memoZadani, FromCp1250(text));

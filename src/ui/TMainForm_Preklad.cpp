@@ -76,6 +76,16 @@ std::string PrvnichDeset(const QPlainTextEdit* memo)
     return ToCp1250Raw(text);
 }
 
+// Every keystroke marks the result stale: leave the palette alone when the colour is already right.
+void BarvaTextu(QPlainTextEdit* memo, const QColor& barva)
+{
+    if (memo->palette().color(QPalette::Text) != barva) {
+        QPalette palette = memo->palette();
+        palette.setColor(QPalette::Text, barva);
+        memo->setPalette(palette);
+    }
+}
+
 QString TextPoctu(long long count)
 {
     return QString::number(count) + QLatin1Char(' ') + TranslateString(QStringLiteral("znaků"));
@@ -134,9 +144,10 @@ void TMainForm::NeaktualniPreklad(QObject* Sender)
         StatusPanel[1]->setText(TextPoctu(PocetZnaku(memoPreklad)));
         return;
     }
-    QPalette palette = memoPreklad->palette();
-    palette.setColor(QPalette::Text, QColor(128, 128, 128));
-    memoPreklad->setPalette(palette);
+    BarvaTextu(memoPreklad, QColor(128, 128, 128));
+    VysledekZastaraly = true;
+    connect(memoZadani->document(), &QTextDocument::modificationChanged, this, &TMainForm::HlidatPriznakZmeny,
+            Qt::UniqueConnection);
     memoZadani->document()->setModified(true);
     StatusPanel[0]->setText(TextPoctu(PocetZnaku(memoZadani)));
     if (NastaveniProgramu.AutodetekceSmeru) {
@@ -146,10 +157,16 @@ void TMainForm::NeaktualniPreklad(QObject* Sender)
 
 void TMainForm::AktualniPreklad()
 {
-    QPalette palette = memoPreklad->palette();
-    palette.setColor(QPalette::Text, Qt::black);
-    memoPreklad->setPalette(palette);
+    BarvaTextu(memoPreklad, Qt::black);
+    VysledekZastaraly = false;
     memoZadani->document()->setModified(false);
+}
+
+void TMainForm::HlidatPriznakZmeny(bool zmeneno)
+{
+    if (!zmeneno && VysledekZastaraly) {
+        memoZadani->document()->setModified(true);
+    }
 }
 
 void TMainForm::PrekladZacina()
@@ -236,6 +253,9 @@ void TMainForm::PrelozitDoPipovky(QObject* Sender)
     } else {
         vstup = VstupPrekladu;
     }
+    if (PrekladBezi && cil == Cil::Vystup) {
+        VystupPrekladu.clear(); // no stale result for a caller while another run holds the translator
+    }
     if (vstup.empty() || PrekladBezi) {
         return;
     }
@@ -293,6 +313,9 @@ void TMainForm::PrelozitZPipovky(QObject* Sender)
         memoPreklad->clear();
     } else {
         vstup = VstupPrekladu;
+    }
+    if (PrekladBezi && !doOkna) {
+        VystupPrekladu.clear();
     }
     if (vstup.empty() || PrekladBezi) {
         return;

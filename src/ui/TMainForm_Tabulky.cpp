@@ -26,11 +26,12 @@ namespace
 const char* const kNevyplneno = "Operaci nelze provést, protože nebyly vyplněny potřebné údaje.";
 
 // A character key in either grid goes to the key search, and no further: the grid's own
-// type-ahead would move the selection by other rules.
-class KlavesaTabulky : public QObject
+// type-ahead would move the selection by other rules. A grid on a page not shown is laid out only
+// when its page is first shown, so its column widths follow its own resizing too.
+class UdalostiTabulky : public QObject
 {
 public:
-    explicit KlavesaTabulky(TMainForm* form)
+    explicit UdalostiTabulky(TMainForm* form)
         : QObject(form)
         , m_form(form)
     {
@@ -39,6 +40,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Resize) {
+            m_form->ZmenaVelikosti(m_form);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress) {
             return false;
         }
@@ -67,7 +72,7 @@ QString Cell(const TRadekTabulky& row, int column)
 
 void TMainForm::PripravTabulky()
 {
-    auto* filter = new KlavesaTabulky(this);
+    auto* filter = new UdalostiTabulky(this);
     gridAbeceda->installEventFilter(filter);
     gridQKody->installEventFilter(filter);
 }

@@ -29,10 +29,9 @@
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
 
-namespace
-{
-const char* const kMoznosti[5] = {"buttonZkouseniMoznost1", "buttonZkouseniMoznost2", "buttonZkouseniMoznost3",
-                                  "buttonZkouseniMoznost4", "buttonZkouseniMoznost5"};
+namespace {
+const char* const kMoznosti[5] = { "buttonZkouseniMoznost1", "buttonZkouseniMoznost2", "buttonZkouseniMoznost3",
+    "buttonZkouseniMoznost4", "buttonZkouseniMoznost5" };
 const char* const kHintOtazky = "hint";
 
 // A check list whose items flow down four columns, scrolling sideways when they do not fit.
@@ -49,8 +48,7 @@ protected:
     }
 };
 
-template <class T>
-T* Ovladac(const QObject* form, const char* name)
+template <class T> T* Ovladac(const QObject* form, const char* name)
 {
     return form->findChild<T*>(QString::fromLatin1(name));
 }
@@ -83,8 +81,8 @@ QString FormatDelky(long long seconds)
 
 QString TextUspesnosti(int procent)
 {
-    return TranslateString(QStringLiteral("Úspěšnost")) + QLatin1Char(' ') + QString::number(procent) +
-           QStringLiteral(" %");
+    return TranslateString(QStringLiteral("Úspěšnost")) + QLatin1Char(' ') + QString::number(procent)
+        + QStringLiteral(" %");
 }
 
 QPushButton* NoveTlacitko(QWidget* parent, const char* name, const char* caption)
@@ -114,10 +112,13 @@ void TMainForm::VytvorStrankyZkouseni()
     // Setup page.
     auto* setup = new QGridLayout(tabZkouseniDialog);
     auto* left = new QVBoxLayout;
+    left->setSpacing(4);
 
     auto* smer = new QGroupBox(QStringLiteral("Směr"), tabZkouseniDialog);
     smer->setObjectName(QStringLiteral("groupZkouseniSmer"));
     auto* smerLayout = new QVBoxLayout(smer);
+    smerLayout->setContentsMargins(8, 4, 8, 4);
+    smerLayout->setSpacing(2);
     auto* zMorse = new QRadioButton(QStringLiteral("Překlad z pipovky"), smer);
     zMorse->setObjectName(QStringLiteral("radioZkouseniZMorse"));
     zMorse->setChecked(true);
@@ -130,6 +131,8 @@ void TMainForm::VytvorStrankyZkouseni()
     auto* jmeno = new QGroupBox(QStringLiteral("Jméno"), tabZkouseniDialog);
     jmeno->setObjectName(QStringLiteral("groupZkouseniJmeno"));
     auto* jmenoLayout = new QVBoxLayout(jmeno);
+    jmenoLayout->setContentsMargins(8, 4, 8, 4);
+    jmenoLayout->setSpacing(2);
     QLabel* zadejte = NovyPopisek(jmeno, "labelZkouseniJmeno", "Zadejte své jméno (pro statistiku)");
     zadejte->setWordWrap(true);
     auto* uzivatele = new QComboBox(jmeno);
@@ -145,6 +148,8 @@ void TMainForm::VytvorStrankyZkouseni()
     auto* typ = new QGroupBox(QStringLiteral("Typ zkoušení"), tabZkouseniDialog);
     typ->setObjectName(QStringLiteral("groupZkouseniTyp"));
     auto* typLayout = new QVBoxLayout(typ);
+    typLayout->setContentsMargins(8, 4, 8, 4);
+    typLayout->setSpacing(2);
     auto* poslechem = new QCheckBox(QStringLiteral("Trénovat poslech"), typ);
     poslechem->setObjectName(QStringLiteral("checkZkouseniPoslechem"));
     auto* moznosti = new QCheckBox(QStringLiteral("Výběr z možností"), typ);
@@ -172,10 +177,9 @@ void TMainForm::VytvorStrankyZkouseni()
     });
 
     auto* buttons = new QHBoxLayout;
-    for (const auto& [name, caption] : {std::pair {"buttonZkouseniOznacVse", "Vše"},
-                                        std::pair {"buttonZkouseniOznacNic", "Nic"},
-                                        std::pair {"buttonZkouseniOznacPismena", "Písmena"},
-                                        std::pair {"buttonZkouseniOznacCisla", "Čísla"}}) {
+    for (const auto& [name, caption] : { std::pair { "buttonZkouseniOznacVse", "Vše" },
+             std::pair { "buttonZkouseniOznacNic", "Nic" }, std::pair { "buttonZkouseniOznacPismena", "Písmena" },
+             std::pair { "buttonZkouseniOznacCisla", "Čísla" } }) {
         QPushButton* button = NoveTlacitko(tabZkouseniDialog, name, caption);
         connect(button, &QPushButton::clicked, this, [this, button] { ZkouseniOznac(button); });
         buttons->addWidget(button);
@@ -190,7 +194,7 @@ void TMainForm::VytvorStrankyZkouseni()
     setup->setColumnStretch(1, 1);
     setup->setRowStretch(1, 1);
     // The page's default button: Enter anywhere on the page starts.
-    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+    for (const int key : { Qt::Key_Return, Qt::Key_Enter }) {
         auto* shortcut = new QShortcut(QKeySequence(key), tabZkouseniDialog);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, zacit] { ZkouseniZacit(zacit); });
@@ -240,6 +244,8 @@ void TMainForm::VytvorStrankyZkouseni()
     for (const char* name : kMoznosti) {
         QPushButton* button = NoveTlacitko(tabZkouseni, name, "");
         button->setAutoDefault(false);
+        // A long meaning is clipped instead of widening the window.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         button->hide();
         connect(button, &QPushButton::clicked, this, [this, button] { ZkouseniVyhodnotOdpoved(button); });
         otazka->addWidget(button);
@@ -302,10 +308,11 @@ void TMainForm::ZkouseniDialog(QObject* Sender)
     }
 
     Ovladac<QRadioButton>(this, "radioZkouseniZMorse")
-        ->setText(TranslateString(ZkouseniQKody ? QStringLiteral("Překlad z Q-Kódu") : QStringLiteral("Překlad z pipovky")));
-    Ovladac<QRadioButton>(this, "radioZkouseniDoMorse")
         ->setText(
-            TranslateString(ZkouseniQKody ? QStringLiteral("Překlad do Q-Kódů") : QStringLiteral("Překlad do pipovky")));
+            TranslateString(ZkouseniQKody ? QStringLiteral("Překlad z Q-Kódu") : QStringLiteral("Překlad z pipovky")));
+    Ovladac<QRadioButton>(this, "radioZkouseniDoMorse")
+        ->setText(TranslateString(
+            ZkouseniQKody ? QStringLiteral("Překlad do Q-Kódů") : QStringLiteral("Překlad do pipovky")));
     Ovladac<QPushButton>(this, "buttonZkouseniOznacPismena")->setVisible(!ZkouseniQKody);
     Ovladac<QPushButton>(this, "buttonZkouseniOznacCisla")->setVisible(!ZkouseniQKody);
 
@@ -332,8 +339,7 @@ void TMainForm::ZkouseniOznac(QObject* Sender)
     auto* checklist = Ovladac<QListWidget>(this, "checklistZkouseni");
     for (int i = 0; i < checklist->count(); ++i) {
         QListWidgetItem* item = checklist->item(i);
-        const bool ticked =
-            OznacitPolozku(tlacitko, ToCp1250Raw(item->text()), item->checkState() == Qt::Checked);
+        const bool ticked = OznacitPolozku(tlacitko, ToCp1250Raw(item->text()), item->checkState() == Qt::Checked);
         item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -350,9 +356,9 @@ void TMainForm::ZkouseniZacit(QObject*)
     const bool doMorse = doMorseRadio->isChecked();
     const bool zaskrtnutoMoznosti = Ovladac<QCheckBox>(this, "checkZkouseniMoznosti")->isChecked();
 
-    const ChybaStartu chyba = Zkouseni.Zacit(SestavOtazky(ZkouseniQKody ? QKody : Abeceda, zaskrtnute, ZkouseniQKody,
-                                                          doMorse),
-                                             ZkouseniQKody, doMorse, zaskrtnutoMoznosti);
+    const ChybaStartu chyba
+        = Zkouseni.Zacit(SestavOtazky(ZkouseniQKody ? QKody : Abeceda, zaskrtnute, ZkouseniQKody, doMorse),
+            ZkouseniQKody, doMorse, zaskrtnutoMoznosti);
     switch (chyba) {
     case ChybaStartu::Zadna:
         break;
@@ -360,13 +366,13 @@ void TMainForm::ZkouseniZacit(QObject*)
         MessageBox::information(this, TranslateString(QStringLiteral("Chyba: Není co zkoušet!")));
         return;
     case ChybaStartu::MaloPolozek:
-        MessageBox::information(this,
-                                TranslateString(QStringLiteral("Chyba: Musíte vybrat alespoň 5 položek ke zkoušení!")));
+        MessageBox::information(
+            this, TranslateString(QStringLiteral("Chyba: Musíte vybrat alespoň 5 položek ke zkoušení!")));
         return;
     case ChybaStartu::MaloRuznychOdpovedi:
-        MessageBox::information(
-            this, TranslateString(
-                      QStringLiteral("Chyba: Pro výběr z možností musíte vybrat alespoň 5 položek s různými odpověďmi!")));
+        MessageBox::information(this,
+            TranslateString(
+                QStringLiteral("Chyba: Pro výběr z možností musíte vybrat alespoň 5 položek s různými odpověďmi!")));
         return;
     }
 
@@ -471,8 +477,9 @@ void TMainForm::ZkouseniVyhodnotOdpoved(QObject* Sender)
         dobre = Zkouseni.Vyhodnot(ToCp1250Raw(text), false, NastaveniProgramu);
     }
     if (!dobre) {
-        MessageBox::information(this, TranslateString(QStringLiteral("Špatně. Správná odpověď je :")) +
-                                          QLatin1Char('\n') + FromCp1250Raw(Zkouseni.Otazka().Odpoved));
+        MessageBox::information(this,
+            TranslateString(QStringLiteral("Špatně. Správná odpověď je :")) + QLatin1Char('\n')
+                + FromCp1250Raw(Zkouseni.Otazka().Odpoved));
         // Stopped while the box was open (window closed): there is no run to go on with.
         if (ZkouseniBezi != 2) {
             return;
@@ -512,13 +519,14 @@ void TMainForm::ZkouseniZastavit(QObject* Sender)
     const QDateTime konec = QDateTime::currentDateTime();
     DelkaZkouseni = ZacatekZkouseni.secsTo(konec);
     const QLocale locale = QLocale::system();
-    const QString klic = locale.toString(ZacatekZkouseni.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                         ZacatekZkouseni.time().toString(DlouhyFormatCasu());
-    const std::string zaznam = ZaznamStatistiky(Zkouseni.Zodpovezeno, Zkouseni.Spravne,
-                                                ToCp1250Raw(FormatDelky(DelkaZkouseni)), ToCp1250Raw(SmerZkouseni));
+    const QString klic = locale.toString(ZacatekZkouseni.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + ZacatekZkouseni.time().toString(DlouhyFormatCasu());
+    const std::string zaznam = ZaznamStatistiky(
+        Zkouseni.Zodpovezeno, Zkouseni.Spravne, ToCp1250Raw(FormatDelky(DelkaZkouseni)), ToCp1250Raw(SmerZkouseni));
     const QString uzivatel = Ovladac<QComboBox>(this, "comboZkouseniUzivatele")->currentText();
     if (!ZapisStatistiku(SlozkaProgramu + "statistika.ini", ToCp1250Raw(uzivatel), ToCp1250Raw(klic), zaznam)) {
-        MessageBox::warning(this, FormatMessage(QStringLiteral("Chyba: Nelze uložit statistiku do souboru %s"),
-                                                QFile::decodeName(QByteArray::fromStdString(SlozkaProgramu + "statistika.ini"))));
+        MessageBox::warning(this,
+            FormatMessage(QStringLiteral("Chyba: Nelze uložit statistiku do souboru %s"),
+                QFile::decodeName(QByteArray::fromStdString(SlozkaProgramu + "statistika.ini"))));
     }
 }

@@ -126,7 +126,7 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     connect(m_ui->buttonNovy, &QPushButton::clicked, this, [this] { NovyNeboUpravitJazyk(m_ui->buttonNovy); });
     connect(m_ui->buttonUpravit, &QPushButton::clicked, this, [this] { NovyNeboUpravitJazyk(m_ui->buttonUpravit); });
     connect(m_ui->trackRychlost, &QSlider::valueChanged, this, [this] { ZmenaRychlosti(m_ui->trackRychlost); });
-    connect(m_ui->spinDelkaTecky, &QSpinBox::textChanged, this, [this] { ZmenaRychlosti(m_ui->spinDelkaTecky); });
+    connect(m_ui->spinDelkaTecky, &QSpinBox::valueChanged, this, [this] { ZmenaRychlosti(m_ui->spinDelkaTecky); });
 }
 
 TNastaveniForm::~TNastaveniForm() = default;

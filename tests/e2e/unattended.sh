@@ -41,6 +41,11 @@ run "$data/word.forced" "$data/short.text" -MORSETOTEXT
 run "$data/short.text" "$data/short.morse" -TEXTTOMORSE -MORSETOTEXT
 run "$data/text.morse" "$data/text.txt" /TEXTTOMORSE
 
+# The output is what the box holds: a final line break stays, none is added.
+run "$data/line.morse" "$data/line.txt"
+# Showing a table page first does not change what is translated.
+run "$data/text.morse" "$data/text.txt" -ALPHABET -QCODES
+
 # An empty input gives an empty output file.
 : >"$work/empty.txt"
 run "$work/empty.txt" "$work/empty.txt"

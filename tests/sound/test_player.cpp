@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -158,6 +159,10 @@ TEST(SdlPlayerTest, OpensOnTheChosenDriverAndItsClockRuns)
     auto player = SdlPlayer::Open();
     ASSERT_NE(player, nullptr);
     EXPECT_GT(player->BufferFrames(), 0);
+    // The program stays killable: SDL must not take over SIGTERM.
+    struct sigaction action {};
+    sigaction(SIGTERM, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL);
     const int64_t start = player->Position();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const int64_t advanced = player->Position() - start;

@@ -25,8 +25,7 @@
 #include "platform/Texts.h"
 #include "support/TestFolder.h"
 
-namespace
-{
+namespace {
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -50,17 +49,13 @@ QWidget* Window(const char* name)
     return nullptr;
 }
 
-template <typename T>
-T* Control(const char* window, const char* name)
+template <typename T> T* Control(const char* window, const char* name)
 {
     QWidget* form = Window(window);
     return form != nullptr ? form->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
-std::string Native(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
+std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 } // namespace
 
 class TestLang : public QObject
@@ -71,7 +66,8 @@ private slots:
     void init();
     void cleanup();
     void relabelsEveryWindowInEnglishAndBackInCzech();
-    void startsInTheLanguageOfTheCommandLine();
+    void startsInTheChosenLanguage_data();
+    void startsInTheChosenLanguage();
     void pathsAndPropertiesByName();
     void aboutShowsTheLanguageLoadedLastAndTheFlagOfTheSetting();
     void aboutLinksOpenMailAndBrowser();
@@ -79,7 +75,7 @@ private slots:
     void languageEditorFailuresAreToldPlainly();
 
 private:
-    void start(const QStringList& arguments = {QStringLiteral("-READONLY")});
+    void start(const QStringList& arguments = { QStringLiteral("-READONLY") });
 
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<TMainForm> m_form;
@@ -130,7 +126,7 @@ void TestLang::relabelsEveryWindowInEnglishAndBackInCzech()
             form.menu("menuPrelozit")->text(),
             form.menu("menuSifry")->text(),
             form.tool("toolOtevrit")->toolTip(),
-            form.tool("toolKonec3")->toolTip(),    // copied from toolKonec
+            form.tool("toolKonec3")->toolTip(), // copied from toolKonec
             form.tool("toolNastaveni2")->toolTip(), // copied from toolNastaveni
             form.pageControl->tabText(0),
             form.pageControl->tabText(2),
@@ -146,20 +142,18 @@ void TestLang::relabelsEveryWindowInEnglishAndBackInCzech()
             TranslateString(QStringLiteral("Zrušit")),
         };
     };
-    const QList<QString> czech {
-        QStringLiteral("Soubor"), QStringLiteral("Přeložit"), QStringLiteral("Šifry"),
+    const QList<QString> czech { QStringLiteral("Soubor"), QStringLiteral("Přeložit"), QStringLiteral("Šifry"),
         QStringLiteral("Načíst zdrojový text ze souboru"), QStringLiteral("Konec"), QStringLiteral("Nastavení"),
         QStringLiteral("Překlad"), QStringLiteral("Q-Kódy"), QStringLiteral("0 znaků"), QStringLiteral("Raviziv"),
         QStringLiteral("Otázka"), QStringLiteral("Nastavení"), QStringLiteral("teček"),
         QStringLiteral("Překládat jen \"ch\" (Čeština)"), QStringLiteral("O programu"), QStringLiteral("Autor:"),
-        QStringLiteral("Zrušit"), QStringLiteral("Zrušit")};
-    const QList<QString> english {
-        QStringLiteral("File"), QStringLiteral("Translate"), QStringLiteral("Ciphers"),
+        QStringLiteral("Zrušit"), QStringLiteral("Zrušit") };
+    const QList<QString> english { QStringLiteral("File"), QStringLiteral("Translate"), QStringLiteral("Ciphers"),
         QStringLiteral("Open the source text from a file"), QStringLiteral("Exit"), QStringLiteral("Settings"),
         QStringLiteral("Translation"), QStringLiteral("Q-codes"), QStringLiteral("0 characters"),
         QStringLiteral("Morse code"), QStringLiteral("Question"), QStringLiteral("Settings"), QStringLiteral("dots"),
         QStringLiteral("Translate only \"ch\" (Czech)"), QStringLiteral("About"), QStringLiteral("Author:"),
-        QStringLiteral("Cancel"), QStringLiteral("Cancel")};
+        QStringLiteral("Cancel"), QStringLiteral("Cancel") };
     QCOMPARE(texts(), czech);
 
     int after = 0;
@@ -186,20 +180,37 @@ void TestLang::relabelsEveryWindowInEnglishAndBackInCzech()
     QCOMPARE(texts(), czech);
 }
 
-void TestLang::startsInTheLanguageOfTheCommandLine()
+void TestLang::startsInTheChosenLanguage_data()
 {
-    start({QStringLiteral("-READONLY"), QStringLiteral("-LANGUAGEenglish")});
-    QCOMPARE(m_form->menu("menuNastaveni")->text(), QStringLiteral("Settings"));
-    QCOMPARE(m_form->tool("toolPrelozit")->toolTip(), QStringLiteral("Translate"));
-    QCOMPARE(m_form->pageControl->tabText(1), QStringLiteral("Alphabet"));
-    QCOMPARE(QString::fromStdString(Prekladac->FLanguageInfo.Language), QStringLiteral("English"));
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("setting") << QByteArray("[Obecne]\r\nJazyk=english.lng\r\n") << QStringList {};
+    QTest::newRow("command line") << QByteArray("[Obecne]\r\nJazyk=czech.lng\r\n")
+                                  << QStringList { QStringLiteral("-LANGUAGEenglish") };
+    QTest::newRow("missing file falls back to Czech")
+        << QByteArray("[Obecne]\r\nJazyk=klingon.lng\r\n") << QStringList { QStringLiteral("-LANGUAGEnone") };
+}
+
+void TestLang::startsInTheChosenLanguage()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, arguments);
+    WriteFile(m_folder->file(QStringLiteral("raviziv.ini")), settings);
+    start(QStringList { QStringLiteral("-READONLY") } + arguments);
+    const bool english = QByteArray(QTest::currentDataTag()) != "missing file falls back to Czech";
+    QCOMPARE(m_form->menu("menuNastaveni")->text(), english ? QStringLiteral("Settings") : QStringLiteral("Nastavení"));
+    QCOMPARE(
+        m_form->tool("toolPrelozit")->toolTip(), english ? QStringLiteral("Translate") : QStringLiteral("Přeložit"));
+    QCOMPARE(m_form->pageControl->tabText(1), english ? QStringLiteral("Alphabet") : QStringLiteral("Abeceda"));
+    QCOMPARE(
+        FromCp1250(Prekladac->FLanguageInfo.Language), english ? QStringLiteral("English") : QStringLiteral("Čeština"));
 }
 
 void TestLang::pathsAndPropertiesByName()
 {
     start();
     TSETranslator translator;
-    for (const char* path : {"MainForm.Caption", "mainform.caption", "  MainForm .\tCaption  "}) {
+    for (const char* path : { "MainForm.Caption", "mainform.caption", "  MainForm .\tCaption  " }) {
         m_form->setWindowTitle(QStringLiteral("before"));
         QVERIFY2(ApplyTranslation(translator, path, "after"), path);
         QCOMPARE(m_form->windowTitle(), QStringLiteral("after"));
@@ -210,11 +221,11 @@ void TestLang::pathsAndPropertiesByName()
         const char* path;
         const char* value;
     };
-    for (const NoChange& c : {NoChange {"MainForm.Caption", ""}, NoChange {"MainForm.noSuchControl.Caption", "x"},
-                              NoChange {"NoSuchForm.Caption", "x"}, NoChange {"MainForm.toolPrelozit.NoSuch", "x"},
-                              NoChange {"MainForm.gridAbeceda.Font.Name", "Courier"},
-                              NoChange {"MainForm.memoZadani.maximumBlockCount", "12a"},
-                              NoChange {"MainForm.memoZadani.lineWrapMode", "0"}, NoChange {"  ", "x"}}) {
+    for (const NoChange& c : { NoChange { "MainForm.Caption", "" }, NoChange { "MainForm.noSuchControl.Caption", "x" },
+             NoChange { "NoSuchForm.Caption", "x" }, NoChange { "MainForm.toolPrelozit.NoSuch", "x" },
+             NoChange { "MainForm.gridAbeceda.Font.Name", "Courier" },
+             NoChange { "MainForm.memoZadani.maximumBlockCount", "12a" },
+             NoChange { "MainForm.memoZadani.lineWrapMode", "0" }, NoChange { "  ", "x" } }) {
         QVERIFY2(!ApplyTranslation(translator, c.path, c.value), c.path);
     }
     QCOMPARE(m_form->windowTitle(), QStringLiteral("after"));
@@ -315,7 +326,7 @@ void TestLang::languageEditorRegistersOnceAndGetsTheFile()
     WriteFile(ini, "Other = C:\\x\\other.lnd;C:\\x\\other.exe\r\n");
     const QString received = m_folder->file(QStringLiteral("received.txt"));
     WriteFile(editor + QStringLiteral("/glosar"),
-              QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(received).toUtf8());
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(received).toUtf8());
     QFile::setPermissions(editor + QStringLiteral("/glosar"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QVERIFY(SpustitEditorJazyku(*Prekladac, QString(), m_form.get()));
@@ -323,17 +334,17 @@ void TestLang::languageEditorRegistersOnceAndGetsTheFile()
     const QString templatePath = m_folder->file(QStringLiteral("jazyky/raviziv26.lnd"));
     QCOMPARE(QString::fromUtf8(ReadFile(received)), templatePath + QLatin1Char('\n'));
     const QByteArray registered = ReadFile(ini);
-    QVERIFY2(registered.endsWith((QStringLiteral("Raviziv 2.6 = ") + templatePath + QLatin1Char(';') +
-                                  QCoreApplication::applicationFilePath() + QStringLiteral("\r\n"))
+    QVERIFY2(registered.endsWith((QStringLiteral("Raviziv 2.6 = ") + templatePath + QLatin1Char(';')
+                 + QCoreApplication::applicationFilePath() + QStringLiteral("\r\n"))
                                      .toUtf8()),
-             registered.constData());
+        registered.constData());
 
     // A file name with blanks and quotes reaches the editor as one argument; no second registration.
     QFile::remove(received);
     QVERIFY(SpustitEditorJazyku(*Prekladac, QStringLiteral("my \"odd\" $(name).lng"), m_form.get()));
     QTRY_VERIFY(QFile::exists(received));
     QCOMPARE(QString::fromUtf8(ReadFile(received)),
-             m_folder->file(QStringLiteral("jazyky/my \"odd\" $(name).lng")) + QLatin1Char('\n'));
+        m_folder->file(QStringLiteral("jazyky/my \"odd\" $(name).lng")) + QLatin1Char('\n'));
     QCOMPARE(ReadFile(ini), registered);
     QVERIFY(MessageBox::shownMessages().filter(QStringLiteral("Glosar")).isEmpty());
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_folder->file(QStringLiteral("none")));

@@ -385,6 +385,7 @@ void TestNastaveni::languageFlagsAreDrawn()
     o.otevri();
     auto* list = o.c<QListWidget>("listJazyky");
     QCOMPARE(list->count(), 3);
+    QVERIFY(QTest::qWaitForWindowExposed(o.dialog));
     const QImage image = list->viewport()->grab().toImage();
     const QImage flag(o.folder.file(QStringLiteral("jazyky/english.bmp")));
     QVERIFY(!flag.isNull());
@@ -404,6 +405,7 @@ void TestNastaveni::languageEditorNeedsAnEditorAndOpensTheTemplate()
     Prekladac->EditorPathSource = [] { return std::string(); };
     NastaveniProgramu.Jazyk = "none.lng";
     o.otevri();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
     o.c<QPushButton>("buttonUpravit")->click();
     QCOMPARE(MessageBox::shownMessages(),
              QStringList{QStringLiteral("K provedení této operace musíte mít nainstalovaný program Glosar. Více "

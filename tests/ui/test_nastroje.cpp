@@ -19,8 +19,7 @@
 #include "platform/Texts.h"
 #include "support/TestFolder.h"
 
-namespace
-{
+namespace {
 // A window on its own data folder, shown so that its tables are loaded.
 struct Okno
 {
@@ -29,7 +28,7 @@ struct Okno
 
     Okno()
     {
-        TMainForm::setProgramFolderForTesting(folder.path(), {QStringLiteral("-READONLY")});
+        TMainForm::setProgramFolderForTesting(folder.path(), { QStringLiteral("-READONLY") });
         form = std::make_unique<TMainForm>();
         VytvorDialogy(form.get());
         form->show();
@@ -76,8 +75,8 @@ QStringList NeprazdneRadky(const QString& text)
 
 int PocetStran(const QString& pdf)
 {
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Spust(QStringLiteral("pdfinfo"), {pdf}));
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Spust(QStringLiteral("pdfinfo"), { pdf }));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -93,8 +92,9 @@ void Uschovej(const QString& file, const QString& name)
 
 // The grammar of the random text: one to three sentences of at most eight words; the first word
 // capitalised letters, later words letters or numbers; no "z" and no "9".
-const QRegularExpression kNahodnyText(QStringLiteral(
-    "^[A-Y][a-y]{0,7}((, | )([a-y]{1,8}|[0-8]{1,8})){0,7}[.?!]( [A-Y][a-y]{0,7}((, | )([a-y]{1,8}|[0-8]{1,8})){0,7}[.?!]){0,2}$"));
+const QRegularExpression kNahodnyText(
+    QStringLiteral("^[A-Y][a-y]{0,7}((, | )([a-y]{1,8}|[0-8]{1,8})){0,7}[.?!]( [A-Y][a-y]{0,7}((, | "
+                   ")([a-y]{1,8}|[0-8]{1,8})){0,7}[.?!]){0,2}$"));
 } // namespace
 
 class TestNastroje : public QObject
@@ -127,8 +127,8 @@ void TestNastroje::ciphersChangeTheSourceBoxWhenDecoding()
     QCOMPARE(InputBox::shownPrompts().size(), dotazu + 1);
     QCOMPARE(InputBox::shownPrompts().last(), TranslateString(QStringLiteral("Zadejte heslo")));
     const QString sifra = okno->memoZadani->toPlainText();
-    QCOMPARE(sifra, FromCp1250(SifraHeslem(ToCp1250(puvodni), ToCp1250Raw(QStringLiteral("heslíčko")),
-                                           NastaveniProgramu)));
+    QCOMPARE(
+        sifra, FromCp1250(SifraHeslem(ToCp1250(puvodni), ToCp1250Raw(QStringLiteral("heslíčko")), NastaveniProgramu)));
     QVERIFY(sifra != puvodni);
     QCOMPARE(okno->memoPreklad->toPlainText(), QStringLiteral("preklad"));
 
@@ -201,7 +201,7 @@ void TestNastroje::printsTheTranslationToPdf()
     for (int i = 0; i < 100; ++i) {
         dlouhy += M(i % 2 ? "-.-./" : "..-/");
     }
-    const QStringList odstavce = {M(".-/-...//-.-./"), dlouhy, QString(), M("---/...-//") + QStringLiteral("konec")};
+    const QStringList odstavce = { M(".-/-...//-.-./"), dlouhy, QString(), M("---/...-//") + QStringLiteral("konec") };
     okno->memoPreklad->setPlainText(odstavce.join(QLatin1Char('\n')));
     okno->memoPreklad->setFont(QFont(QStringLiteral("DejaVu Serif"), 14, QFont::Bold, true));
 
@@ -215,7 +215,7 @@ void TestNastroje::printsTheTranslationToPdf()
     QVERIFY(QFile::exists(pdf));
     Uschovej(pdf, QStringLiteral("tisk.pdf"));
 
-    const QStringList radky = NeprazdneRadky(Spust(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+    const QStringList radky = NeprazdneRadky(Spust(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }));
     QVERIFY2(radky.size() >= 5, qPrintable(radky.join(QLatin1Char('|'))));
     QCOMPARE(radky.first(), odstavce[0]);
     QCOMPARE(radky.last(), odstavce[3]);
@@ -227,9 +227,10 @@ void TestNastroje::printsTheTranslationToPdf()
     }
     QCOMPARE(kusy.join(QString()), dlouhy);
 
-    QVERIFY(Spust(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Title:\\s+Raviziv\\n"))));
+    QVERIFY(
+        Spust(QStringLiteral("pdfinfo"), { pdf }).contains(QRegularExpression(QStringLiteral("Title:\\s+Raviziv\\n"))));
     // The box's font name, without its weight and slant.
-    const QString fonty = Spust(QStringLiteral("pdffonts"), {pdf});
+    const QString fonty = Spust(QStringLiteral("pdffonts"), { pdf });
     QVERIFY2(fonty.contains(QStringLiteral("DejaVuSerif")), qPrintable(fonty));
     QVERIFY2(!fonty.contains(QStringLiteral("Bold")) && !fonty.contains(QStringLiteral("Italic")), qPrintable(fonty));
 }
@@ -256,11 +257,14 @@ void TestNastroje::printsPagesWithoutABlankSheet()
     const QStringList radky = tiskni(200);
     const int stran = PocetStran(pdf);
     QVERIFY2(stran >= 2, qPrintable(QString::number(stran)));
-    QCOMPARE(NeprazdneRadky(Spust(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})), radky);
-    const int naPrvni = NeprazdneRadky(Spust(QStringLiteral("pdftotext"),
-                                             {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                              QStringLiteral("1"), pdf, QStringLiteral("-")}))
-                            .size();
+    QCOMPARE(NeprazdneRadky(Spust(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") })), radky);
+    const auto radkuNaPrvni = [&pdf]() -> int {
+        return NeprazdneRadky(Spust(QStringLiteral("pdftotext"),
+                                  { QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                      QStringLiteral("1"), pdf, QStringLiteral("-") }))
+            .size();
+    };
+    const int naPrvni = radkuNaPrvni();
     QVERIFY(naPrvni > 1 && naPrvni < 200);
 
     // A text that exactly fills the first page ends with a page break; it must not add a blank sheet.
@@ -268,6 +272,14 @@ void TestNastroje::printsPagesWithoutABlankSheet()
     QCOMPARE(PocetStran(pdf), 1);
     tiskni(naPrvni + 1);
     QCOMPARE(PocetStran(pdf), 2);
+
+    // The box's font size is the print size: twice the size, about half the lines.
+    QFont font = okno->memoPreklad->font();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    okno->memoPreklad->setFont(font);
+    tiskni(200);
+    const int naPrvniVelkych = radkuNaPrvni();
+    QVERIFY2(naPrvniVelkych > 1 && naPrvniVelkych < naPrvni * 0.6, qPrintable(QString::number(naPrvniVelkych)));
 }
 
 void TestNastroje::cancelledPrintWritesNothing()

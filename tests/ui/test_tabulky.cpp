@@ -204,6 +204,7 @@ void TestTabulky::pridatAppendsWithStandardNotationAndValidates()
         label = dialog->findChild<QLabel*>(QStringLiteral("labelZnak"))->text();
         VyplnRadek(QStringLiteral("QTH"), QString(), QStringLiteral("Kde jste?"));
     });
+    MessageBox::setNextAnswer(QMessageBox::Ok);
     f.menu("menuNova")->trigger();
     QCOMPARE(label, QStringLiteral("Q-Kód"));
     QCOMPARE(f.QKody.Radky.size(), size_t(3));
@@ -241,6 +242,7 @@ void TestTabulky::editovatFillsTheFieldsAndValidatesByTable()
 
     // Neither meaning nor question: refused, the row stays.
     VyplnRadek(QStringLiteral("QRZ"), QString(), QString());
+    MessageBox::setNextAnswer(QMessageBox::Ok);
     f.tool("toolEditovat")->click();
     QCOMPARE(f.QKody.Radky[2], (TRadekTabulky{"QRZ", "", W("Kdo?")}));
     QCOMPARE(MessageBox::shownMessages().size(), 1);
@@ -249,6 +251,7 @@ void TestTabulky::editovatFillsTheFieldsAndValidatesByTable()
     okno.stranka(f.tabAbeceda);
     okno.vyber(f.gridAbeceda, 0);
     VyplnRadek(QStringLiteral("A"), QString(), QStringLiteral("x"));
+    MessageBox::setNextAnswer(QMessageBox::Ok);
     f.tool("toolEditovat")->click();
     QCOMPARE(f.Abeceda.Radky[0], (TRadekTabulky{"A", W("·-"), "Alfa"}));
     QCOMPARE(MessageBox::shownMessages().size(), 2);

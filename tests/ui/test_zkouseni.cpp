@@ -26,12 +26,8 @@
 #include "dialogs/MessageBox.h"
 #include "support/TestFolder.h"
 
-namespace
-{
-std::string Cp(const char* utf8)
-{
-    return Utf8ToCp1250(utf8);
-}
+namespace {
+std::string Cp(const char* utf8) { return Utf8ToCp1250(utf8); }
 
 const char kTecka[] = "\xB7";
 
@@ -39,20 +35,19 @@ const char kTecka[] = "\xB7";
 void NastavTabulky(TMainForm& form)
 {
     const std::string t = kTecka;
-    form.Abeceda.Radky = {{"A", t + "-", ""},          {"B", "-" + t + t + t, ""}, {"CH", "----", ""},
-                          {Cp("Č"), "-" + t + "-" + t, ""}, {"1", t + "----", ""},   {"12", "x", ""},
-                          {".", t + "-" + t + "-" + t + "-", ""}, {"E", t, ""},     {"E2", t, ""}};
+    form.Abeceda.Radky = { { "A", t + "-", "" }, { "B", "-" + t + t + t, "" }, { "CH", "----", "" },
+        { Cp("Č"), "-" + t + "-" + t, "" }, { "1", t + "----", "" }, { "12", "x", "" },
+        { ".", t + "-" + t + "-" + t + "-", "" }, { "E", t, "" }, { "E2", t, "" } };
     form.modelAbeceda->refresh();
-    form.QKody.Radky = {{"QRA", "Jméno stanice", ""}, {"QRL", "Jsem zaneprázdněn", ""}, {"QRM", "Rušení", ""},
-                        {"QRN", "Atmosféra", ""},    {"QRO", "Zvyšte výkon", ""}};
+    form.QKody.Radky = { { "QRA", "Jméno stanice", "" }, { "QRL", "Jsem zaneprázdněn", "" }, { "QRM", "Rušení", "" },
+        { "QRN", "Atmosféra", "" }, { "QRO", "Zvyšte výkon", "" } };
     for (auto& row : form.QKody.Radky) {
         row[1] = Utf8ToCp1250(row[1]);
     }
     form.modelQKody->refresh();
 }
 
-template <class T>
-T* W(const TMainForm& form, const char* name)
+template <class T> T* W(const TMainForm& form, const char* name)
 {
     T* widget = form.findChild<T*>(QString::fromLatin1(name));
     if (widget == nullptr) {
@@ -94,10 +89,7 @@ QStringList Polozky(const TMainForm& form)
     return texts;
 }
 
-QString Statistika(const TestFolder& folder)
-{
-    return folder.file(QStringLiteral("statistika.ini"));
-}
+QString Statistika(const TestFolder& folder) { return folder.file(QStringLiteral("statistika.ini")); }
 } // namespace
 
 class TestZkouseni : public QObject
@@ -121,7 +113,8 @@ void TestZkouseni::init()
 {
     m_folder = std::make_unique<TestFolder>();
     QFile::remove(Statistika(*m_folder));
-    TMainForm::setProgramFolderForTesting(m_folder->path(), {QStringLiteral("-READONLY"), QStringLiteral("-LANGUAGEczech")});
+    TMainForm::setProgramFolderForTesting(
+        m_folder->path(), { QStringLiteral("-READONLY"), QStringLiteral("-LANGUAGEczech") });
     m_form = std::make_unique<TMainForm>();
     VytvorDialogy(m_form.get());
     m_form->show();
@@ -152,7 +145,7 @@ void TestZkouseni::setupPageListsRowsMarksAndRefuses()
     QVERIFY(!form.menu("menuZkouseniQKody")->isEnabled());
     QVERIFY(form.menu("menuZkouseniZastavit")->isEnabled());
     QVERIFY(!form.menu("menuZvuk")->isEnabled());
-    QCOMPARE(Polozky(form), QStringList({"QRA", "QRL", "QRM", "QRN", "QRO"}));
+    QCOMPARE(Polozky(form), QStringList({ "QRA", "QRL", "QRM", "QRN", "QRO" }));
     QCOMPARE(W<QRadioButton>(form, "radioZkouseniZMorse")->text(), QStringLiteral("Překlad z Q-Kódu"));
     QCOMPARE(W<QRadioButton>(form, "radioZkouseniDoMorse")->text(), QStringLiteral("Překlad do Q-Kódů"));
     QVERIFY(!W<QPushButton>(form, "buttonZkouseniOznacPismena")->isVisible());
@@ -161,10 +154,10 @@ void TestZkouseni::setupPageListsRowsMarksAndRefuses()
 
     // Q-codes "to" need five rows; the page stays.
     W<QRadioButton>(form, "radioZkouseniDoMorse")->setChecked(true);
-    Zaskrtni(form, {0, 1, 2, 3});
+    Zaskrtni(form, { 0, 1, 2, 3 });
     MessageBox::setNextAnswer(QMessageBox::Ok);
     W<QPushButton>(form, "buttonZkouseniZacit")->click();
-    QCOMPARE(MessageBox::shownMessages(), QStringList({"Chyba: Musíte vybrat alespoň 5 položek ke zkoušení!"}));
+    QCOMPARE(MessageBox::shownMessages(), QStringList({ "Chyba: Musíte vybrat alespoň 5 položek ke zkoušení!" }));
     QCOMPARE(form.ZkouseniBezi, 1);
     QCOMPARE(form.pageControl->currentWidget(), form.tabZkouseniDialog);
 
@@ -185,13 +178,13 @@ void TestZkouseni::setupPageListsRowsMarksAndRefuses()
     QVERIFY(W<QPushButton>(form, "buttonZkouseniOznacCisla")->isVisible());
     QVERIFY(W<QRadioButton>(form, "radioZkouseniDoMorse")->isChecked());
     QCOMPARE(W<QRadioButton>(form, "radioZkouseniDoMorse")->text(), QStringLiteral("Překlad do pipovky"));
-    QCOMPARE(Polozky(form), QStringList({"A", "B", "CH", "Č", "1", "12", ".", "E", "E2"}));
+    QCOMPARE(Polozky(form), QStringList({ "A", "B", "CH", "Č", "1", "12", ".", "E", "E2" }));
     QCOMPARE(Zaskrtnute(form), QList<int>());
 
     W<QPushButton>(form, "buttonZkouseniOznacCisla")->click();
-    QCOMPARE(Zaskrtnute(form), QList<int>({4}));
+    QCOMPARE(Zaskrtnute(form), QList<int>({ 4 }));
     W<QPushButton>(form, "buttonZkouseniOznacPismena")->click();
-    QCOMPARE(Zaskrtnute(form), QList<int>({0, 1, 2, 4, 7}));
+    QCOMPARE(Zaskrtnute(form), QList<int>({ 0, 1, 2, 4, 7 }));
     W<QPushButton>(form, "buttonZkouseniOznacVse")->click();
     QCOMPARE(Zaskrtnute(form).size(), 9);
     W<QPushButton>(form, "buttonZkouseniOznacNic")->click();
@@ -200,21 +193,21 @@ void TestZkouseni::setupPageListsRowsMarksAndRefuses()
     MessageBox::shownMessages().clear();
     MessageBox::setNextAnswer(QMessageBox::Ok);
     W<QPushButton>(form, "buttonZkouseniZacit")->click();
-    QCOMPARE(MessageBox::shownMessages(), QStringList({"Chyba: Není co zkoušet!"}));
+    QCOMPARE(MessageBox::shownMessages(), QStringList({ "Chyba: Není co zkoušet!" }));
     QCOMPARE(form.ZkouseniBezi, 1);
 
     // Multiple choice over five rows with only four different codes (E and E2 share one).
     W<QCheckBox>(form, "checkZkouseniMoznosti")->setChecked(true);
-    Zaskrtni(form, {0, 1, 2, 7, 8});
+    Zaskrtni(form, { 0, 1, 2, 7, 8 });
     MessageBox::shownMessages().clear();
     MessageBox::setNextAnswer(QMessageBox::Ok);
     W<QPushButton>(form, "buttonZkouseniZacit")->click();
     QCOMPARE(MessageBox::shownMessages(),
-             QStringList({"Chyba: Pro výběr z možností musíte vybrat alespoň 5 položek s různými odpověďmi!"}));
+        QStringList({ "Chyba: Pro výběr z možností musíte vybrat alespoň 5 položek s různými odpověďmi!" }));
     QCOMPARE(form.ZkouseniBezi, 1);
 
     // Fewer than five rows with multiple choice asked for: typed answers, no message.
-    Zaskrtni(form, {0, 1});
+    Zaskrtni(form, { 0, 1 });
     MessageBox::shownMessages().clear();
     W<QPushButton>(form, "buttonZkouseniZacit")->click();
     QVERIFY(MessageBox::shownMessages().isEmpty());
@@ -233,7 +226,7 @@ void TestZkouseni::typedRunScoresStopsAndWritesStatistics()
     form.menu("menuZkouseniRaviziv")->trigger();
     QCOMPARE(W<QComboBox>(form, "comboZkouseniUzivatele")->count(), 1);
     W<QComboBox>(form, "comboZkouseniUzivatele")->setEditText(QStringLiteral("Jiří Tester"));
-    Zaskrtni(form, {0});   // one pair: the same question every time
+    Zaskrtni(form, { 0 }); // one pair: the same question every time
     W<QPushButton>(form, "buttonZkouseniZacit")->click();
 
     QCOMPARE(form.ZkouseniBezi, 2);
@@ -258,13 +251,13 @@ void TestZkouseni::typedRunScoresStopsAndWritesStatistics()
     QCOMPARE(W<QLabel>(form, "labelZodpovezenoN")->text(), QStringLiteral("1"));
     QCOMPARE(W<QLabel>(form, "labelSpravneN")->text(), QStringLiteral("1"));
     QCOMPARE(W<QLabel>(form, "labelUspesnostN")->text(), QStringLiteral("Úspěšnost 100 %"));
-    QCOMPARE(edit->text(), QString());   // the next question starts empty
+    QCOMPARE(edit->text(), QString()); // the next question starts empty
 
     // A blank counts: "a " is wrong and the right answer is shown.
     MessageBox::setNextAnswer(QMessageBox::Ok);
     QTest::keyClicks(edit, QStringLiteral("a "));
     W<QPushButton>(form, "buttonZkouseniOK")->click();
-    QCOMPARE(MessageBox::shownMessages(), QStringList({"Špatně. Správná odpověď je :\nA"}));
+    QCOMPARE(MessageBox::shownMessages(), QStringList({ "Špatně. Správná odpověď je :\nA" }));
     QCOMPARE(W<QLabel>(form, "labelZodpovezenoN")->text(), QStringLiteral("2"));
     QCOMPARE(W<QLabel>(form, "labelSpravneN")->text(), QStringLiteral("1"));
     QCOMPARE(W<QLabel>(form, "labelUspesnostN")->text(), QStringLiteral("Úspěšnost 50 %"));
@@ -292,22 +285,22 @@ void TestZkouseni::typedRunScoresStopsAndWritesStatistics()
 
     IniFile ini;
     QVERIFY(ini.Load(Statistika(*m_folder).toStdString()));
-    QCOMPARE(ini.Sections(), (std::vector<std::string> {"Petr", Cp("Jiří Tester")}));
+    QCOMPARE(ini.Sections(), (std::vector<std::string> { "Petr", Cp("Jiří Tester") }));
     QCOMPARE(ini.ReadString("Petr", "1.1.2020 10:00:00", ""), std::string("3;2;0:01:00;x"));
     const std::vector<std::string> keys = ini.Keys(Cp("Jiří Tester"));
     QCOMPARE(keys.size(), size_t(1));
-    const QStringList fields =
-        QString::fromStdString(Cp1250ToUtf8(ini.ReadString(Cp("Jiří Tester"), keys[0], ""))).split(QLatin1Char(';'));
+    const QStringList fields
+        = QString::fromStdString(Cp1250ToUtf8(ini.ReadString(Cp("Jiří Tester"), keys[0], ""))).split(QLatin1Char(';'));
     QCOMPARE(fields.size(), 4);
     QCOMPARE(fields[0], QStringLiteral("2"));
     QCOMPARE(fields[1], QStringLiteral("1"));
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,2}:\\d\\d:\\d\\d")).match(fields[2]).hasMatch(),
-             qPrintable(fields[2]));
+        qPrintable(fields[2]));
     QCOMPARE(fields[3], QStringLiteral("Překlad z pipovky"));
     // The key is the start: a date, one blank, a time.
     const QString key = QString::fromStdString(keys[0]);
-    QVERIFY2(key.startsWith(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat) + ' '),
-             keys[0].c_str());
+    QVERIFY2(
+        key.startsWith(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat) + ' '), keys[0].c_str());
     QVERIFY2(QRegularExpression(QStringLiteral(" \\d{1,2}:\\d\\d:\\d\\d$")).match(key).hasMatch(), keys[0].c_str());
 
     // The next setup lists the new user; the typed name stays.
@@ -325,7 +318,7 @@ void TestZkouseni::multipleChoiceRunOnQCodes()
     TMainForm& form = *m_form;
     form.menu("menuZkouseniQKody")->trigger();
     W<QRadioButton>(form, "radioZkouseniDoMorse")->setChecked(true);
-    W<QCheckBox>(form, "checkZkouseniMoznosti")->setChecked(false);   // Q-codes "to" choose anyway
+    W<QCheckBox>(form, "checkZkouseniMoznosti")->setChecked(false); // Q-codes "to" choose anyway
     W<QPushButton>(form, "buttonZkouseniOznacVse")->click();
     W<QPushButton>(form, "buttonZkouseniZacit")->click();
     QCOMPARE(form.ZkouseniBezi, 2);
@@ -340,8 +333,8 @@ void TestZkouseni::multipleChoiceRunOnQCodes()
 
     const auto buttons = [&] {
         QList<QPushButton*> list;
-        for (const char* name : {"buttonZkouseniMoznost1", "buttonZkouseniMoznost2", "buttonZkouseniMoznost3",
-                                 "buttonZkouseniMoznost4", "buttonZkouseniMoznost5"}) {
+        for (const char* name : { "buttonZkouseniMoznost1", "buttonZkouseniMoznost2", "buttonZkouseniMoznost3",
+                 "buttonZkouseniMoznost4", "buttonZkouseniMoznost5" }) {
             list << W<QPushButton>(form, name);
         }
         return list;
@@ -354,7 +347,7 @@ void TestZkouseni::multipleChoiceRunOnQCodes()
         captions << b->text();
     }
     captions.sort();
-    QCOMPARE(captions, QStringList({"QRA", "QRL", "QRM", "QRN", "QRO"}));
+    QCOMPARE(captions, QStringList({ "QRA", "QRL", "QRM", "QRN", "QRO" }));
 
     // The meaning on screen names the row; its Q-code is the right button.
     const auto rightCode = [&] {
@@ -383,7 +376,7 @@ void TestZkouseni::multipleChoiceRunOnQCodes()
             break;
         }
     }
-    QCOMPARE(MessageBox::shownMessages(), QStringList({"Špatně. Správná odpověď je :\n" + right}));
+    QCOMPARE(MessageBox::shownMessages(), QStringList({ "Špatně. Správná odpověď je :\n" + right }));
     QCOMPARE(W<QLabel>(form, "labelZodpovezenoN")->text(), QStringLiteral("2"));
     QCOMPARE(W<QLabel>(form, "labelSpravneN")->text(), QStringLiteral("1"));
 
@@ -405,7 +398,7 @@ void TestZkouseni::listeningModeAndMorseAnswers()
     form.menu("menuZkouseniRaviziv")->trigger();
     W<QCheckBox>(form, "checkZkouseniPoslechem")->setChecked(true);
     W<QRadioButton>(form, "radioZkouseniZMorse")->setChecked(true);
-    Zaskrtni(form, {1});
+    Zaskrtni(form, { 1 });
     W<QPushButton>(form, "buttonZkouseniZacit")->click();
     QCOMPARE(W<QLabel>(form, "labelZkouseniOtazka")->text(), QStringLiteral("???"));
     QCOMPARE(W<QLabel>(form, "labelZkouseniOtazka")->font().pointSize(), 24);
@@ -418,7 +411,7 @@ void TestZkouseni::listeningModeAndMorseAnswers()
     form.menu("menuZkouseniRaviziv")->trigger();
     QVERIFY(W<QCheckBox>(form, "checkZkouseniPoslechem")->isChecked());
     W<QRadioButton>(form, "radioZkouseniDoMorse")->setChecked(true);
-    Zaskrtni(form, {0});
+    Zaskrtni(form, { 0 });
     W<QPushButton>(form, "buttonZkouseniZacit")->click();
     QCOMPARE(W<QLabel>(form, "labelZkouseniPrelozte")->text(), QStringLiteral("Přeložte do pipovky:"));
     QCOMPARE(W<QLabel>(form, "labelZkouseniOtazka")->text(), QStringLiteral("A"));

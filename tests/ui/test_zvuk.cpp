@@ -73,6 +73,13 @@ void TestZvuk::cleanup()
 
 void TestZvuk::start(const QString& text)
 {
+    TNastaveniProgramu& n = NastaveniProgramu;
+    n.DelkaCarky = 3;
+    n.MezeraMeziZvuky = 1;
+    n.MezeraMeziSlovy = 5;
+    n.MezeraMeziVetami = 10;
+    n.VyskaTonu = 600;
+    n.VyskaChybovehoTonu = 100;
     m_form->pageControl->setCurrentWidget(m_form->tabPreklad);
     m_form->memoZadani->setPlainText(text);
     m_form->tool("toolTextToMorse")->setChecked(false);
@@ -89,9 +96,11 @@ void TestZvuk::waitForEnd()
 void TestZvuk::examplePlaysOnItsSamplesAndHighlightsWhatIsHeard()
 {
     start(QStringLiteral(".-//-"));
+    NastaveniProgramu.DelkaTecky = 50;
+    NastaveniProgramu.MezeraMeziZnaky = 3;
     // What the input box highlights, and where the stream was when it did.
     QList<QPair<int64_t, int>> highlighted;
-    connect(m_form->memoZadani, &QPlainTextEdit::cursorPositionChanged, this, [&] {
+    connect(m_form->memoZadani, &QPlainTextEdit::selectionChanged, this, [&] {
         const QTextCursor c = m_form->memoZadani->textCursor();
         highlighted.append({m_recorder->Position(), c.selectionEnd() - c.selectionStart()});
     });
@@ -159,9 +168,9 @@ void TestZvuk::elementsAndGaps()
     QFETCH(QString, text);
     QFETCH(int, charGap);
     QFETCH(QList<QList<int>>, sounds);
+    start(text);
     NastaveniProgramu.DelkaTecky = 10;
     NastaveniProgramu.MezeraMeziZnaky = charGap;
-    start(text);
     m_form->Zapipat(m_form->menu("menuZvuk"));
     waitForEnd();
     const auto& e = m_recorder->entries;

@@ -92,7 +92,7 @@ void ZpracujParametry()
             Parametry.ZobrazitQKody = true;
         } else if (nazev.find("LANGUAGE") != std::string::npos) {
             // The value starts at the tenth character (after the prefix and the word in its usual
-            // place). Left to us by Part 4.2: one separator ":" or "=" there is dropped, as for
+            // place). One separator ":" or "=" there is dropped, as for
             // CONFIG, so "-LANGUAGE:english", "-LANGUAGE=english" and "-LANGUAGEenglish" all work.
             std::string hodnota = argument.size() > 9 ? argument.substr(9) : std::string();
             if (!hodnota.empty() && (hodnota.front() == ':' || hodnota.front() == '=')) {

@@ -7,17 +7,10 @@
 #include "core/text/Cp1250.h"
 #include "core/text/FileIO.h"
 
-namespace
-{
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view TrimLeft(std::string_view text)
 {
@@ -35,10 +28,7 @@ std::string_view TrimRight(std::string_view text)
     return text;
 }
 
-std::string_view Trim(std::string_view text)
-{
-    return TrimRight(TrimLeft(text));
-}
+std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
 
 // A whole text as a decimal integer; anything else (a letter after the digits, an overflow) is
 // no number at all, so the caller drops what it belonged to.
@@ -55,10 +45,7 @@ bool ParseInt(std::string_view text, int32_t& value)
 }
 
 // The position of the first "=" or ":", whichever comes first.
-size_t FindKeySeparator(std::string_view line)
-{
-    return line.find_first_of("=:");
-}
+size_t FindKeySeparator(std::string_view line) { return line.find_first_of("=:"); }
 
 std::string AuthorLines(std::string_view value)
 {
@@ -106,10 +93,7 @@ bool TSETranslator::LoadTemplateFile(const std::string& path)
     return true;
 }
 
-void TSETranslator::ParseTemplate()
-{
-    ReadTemplateLines(m_template);
-}
+void TSETranslator::ParseTemplate() { ReadTemplateLines(m_template); }
 
 void TSETranslator::ReadTemplateLines(const std::vector<std::string>& lines)
 {
@@ -340,10 +324,7 @@ void TSETranslator::Translate(const ApplyFunction& applyTranslation)
     }
 }
 
-std::string TSETranslator::GetEditorPath() const
-{
-    return EditorPathSource ? EditorPathSource() : std::string();
-}
+std::string TSETranslator::GetEditorPath() const { return EditorPathSource ? EditorPathSource() : std::string(); }
 
 std::string TSETranslator::ProgramsIniPath(const std::string& editorPath)
 {
@@ -383,8 +364,8 @@ bool TSETranslator::IsProgramRegistered(const std::string& templatePath) const
     return false;
 }
 
-bool TSETranslator::RegisterProgram(const std::string& name, const std::string& templatePath,
-                                    const std::string& programPath) const
+bool TSETranslator::RegisterProgram(
+    const std::string& name, const std::string& templatePath, const std::string& programPath) const
 {
     const std::string editor = GetEditorPath();
     if (editor.empty()) {
@@ -400,8 +381,8 @@ bool TSETranslator::RegisterProgram(const std::string& name, const std::string& 
     return static_cast<bool>(out);
 }
 
-std::string VyberSouborJazyka(const std::string& souborZPrikazoveRadky, const std::string& slozkaProgramu,
-                              const std::string& jazyk)
+std::string VyberSouborJazyka(
+    const std::string& souborZPrikazoveRadky, const std::string& slozkaProgramu, const std::string& jazyk)
 {
     if (!souborZPrikazoveRadky.empty() && FileExists(souborZPrikazoveRadky)) {
         return souborZPrikazoveRadky;

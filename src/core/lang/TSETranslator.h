@@ -15,8 +15,7 @@
 // One translatable item of the template, in file order.
 struct TTemplateItem
 {
-    enum : uint8_t
-    {
+    enum : uint8_t {
         KindSection = 0,
         KindComponent = 1,
         KindMessage = 2,
@@ -24,10 +23,10 @@ struct TTemplateItem
     };
 
     uint8_t Kind = KindSection;
-    int32_t Id = -1;          // item number; -1 when the line gives none
-    std::string Text;         // property path (component) or the Czech text (message)
-    int32_t Number = 0;       // a further number the line may carry; kept, not used
-    std::string Translation;  // the language file's text for Id
+    int32_t Id = -1; // item number; -1 when the line gives none
+    std::string Text; // property path (component) or the Czech text (message)
+    int32_t Number = 0; // a further number the line may carry; kept, not used
+    std::string Translation; // the language file's text for Id
 };
 
 using TLanguageTemplate = std::vector<TTemplateItem>;
@@ -37,8 +36,8 @@ struct TLanguageInfo
 {
     std::string Language;
     std::string Version;
-    std::string Author;      // "|" of the file made a CR LF line break
-    std::string Definition;  // the template the file was made for; stored, never compared
+    std::string Author; // "|" of the file made a CR LF line break
+    std::string Definition; // the template the file was made for; stored, never compared
 };
 
 // Header values of the template.
@@ -93,8 +92,8 @@ public:
     bool IsProgramRegistered(const std::string& templatePath) const;
     // Appends "name = template;program" to "programs.ini". False without an editor, or when the
     // file is missing or cannot be appended to (it belongs to the editor; we never create it).
-    bool RegisterProgram(const std::string& name, const std::string& templatePath,
-                         const std::string& programPath) const;
+    bool RegisterProgram(
+        const std::string& name, const std::string& templatePath, const std::string& programPath) const;
     // The path of "programs.ini" for an editor folder.
     static std::string ProgramsIniPath(const std::string& editorPath);
 
@@ -124,5 +123,5 @@ private:
 
 // The language file chosen at start-up, first match wins: the file of the command line when it
 // is named and exists, then jazyky/<setting Jazyk> when it exists, else jazyky/czech.lng.
-std::string VyberSouborJazyka(const std::string& souborZPrikazoveRadky, const std::string& slozkaProgramu,
-                              const std::string& jazyk);
+std::string VyberSouborJazyka(
+    const std::string& souborZPrikazoveRadky, const std::string& slozkaProgramu, const std::string& jazyk);

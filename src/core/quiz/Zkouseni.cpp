@@ -57,8 +57,8 @@ bool OznacitPolozku(Oznaceni tlacitko, std::string_view polozka, bool zaskrtnuto
     return zaskrtnuto;
 }
 
-std::vector<PolozkaZkouseni> SestavOtazky(const Tabulka& tabulka, const std::vector<bool>& zaskrtnute, bool qKody,
-                                          bool doMorse)
+std::vector<PolozkaZkouseni> SestavOtazky(
+    const Tabulka& tabulka, const std::vector<bool>& zaskrtnute, bool qKody, bool doMorse)
 {
     // The column asked: the code side when drilling "from", except that a Q-code table keeps its
     // code in column 0 and an alphabet its characters there.
@@ -67,7 +67,7 @@ std::vector<PolozkaZkouseni> SestavOtazky(const Tabulka& tabulka, const std::vec
     std::vector<PolozkaZkouseni> otazky;
     for (size_t i = 0; i < zaskrtnute.size() && i < tabulka.Radky.size(); ++i) {
         if (zaskrtnute[i]) {
-            otazky.push_back({tabulka.Radky[i][otazka], tabulka.Radky[i][odpoved]});
+            otazky.push_back({ tabulka.Radky[i][otazka], tabulka.Radky[i][odpoved] });
         }
     }
     return otazky;
@@ -143,8 +143,8 @@ void TZkouseni::NovaOtazka(const NahodneCislo& nahoda)
         const std::string* kandidat = nullptr;
         do {
             kandidat = &Otazky[static_cast<size_t>(nahoda(n))].Odpoved;
-        } while (std::find(Moznosti.begin(), Moznosti.begin() + static_cast<long>(slot), *kandidat) !=
-                 Moznosti.begin() + static_cast<long>(slot));
+        } while (std::find(Moznosti.begin(), Moznosti.begin() + static_cast<long>(slot), *kandidat)
+            != Moznosti.begin() + static_cast<long>(slot));
         Moznosti[slot] = *kandidat;
     }
     const int p = nahoda(5);
@@ -188,8 +188,8 @@ std::string ZaznamStatistiky(int zodpovezeno, int spravne, std::string_view delk
     return zaznam;
 }
 
-bool ZapisStatistiku(const std::string& soubor, std::string_view uzivatel, std::string_view klic,
-                     std::string_view hodnota)
+bool ZapisStatistiku(
+    const std::string& soubor, std::string_view uzivatel, std::string_view klic, std::string_view hodnota)
 {
     IniFile ini;
     // A file that is there but cannot be read must not be replaced by this one entry.

@@ -17,8 +17,8 @@
 // One pair of the pool.
 struct PolozkaZkouseni
 {
-    std::string Otazka;   // question text
-    std::string Odpoved;  // expected answer text
+    std::string Otazka; // question text
+    std::string Odpoved; // expected answer text
 };
 
 // A random integer below n (n > 0). Injected so that tests can run the drawing on fixed seeds.
@@ -29,8 +29,11 @@ using NahodneCislo = std::function<int(int n)>;
 class TNahoda
 {
 public:
-    explicit TNahoda(uint32_t seed = 0) : m_gen(seed) {}
-    void Randomize();                 // seeds from the clock
+    explicit TNahoda(uint32_t seed = 0)
+        : m_gen(seed)
+    {
+    }
+    void Randomize(); // seeds from the clock
     void Seed(uint32_t seed) { m_gen.seed(seed); }
     int operator()(int n);
 
@@ -39,17 +42,15 @@ private:
 };
 
 // Why a start is refused (the setup page stays).
-enum class ChybaStartu
-{
+enum class ChybaStartu {
     Zadna,
-    NeniCoZkouset,         // no row ticked
-    MaloPolozek,           // Q-codes in the direction "to" need at least 5 pairs
-    MaloRuznychOdpovedi,   // multiple choice needs 5 different answers among the pairs
+    NeniCoZkouset, // no row ticked
+    MaloPolozek, // Q-codes in the direction "to" need at least 5 pairs
+    MaloRuznychOdpovedi, // multiple choice needs 5 different answers among the pairs
 };
 
 // The four marking buttons of the setup page.
-enum class Oznaceni
-{
+enum class Oznaceni {
     Vse,
     Nic,
     Pismena,
@@ -62,8 +63,8 @@ bool OznacitPolozku(Oznaceni tlacitko, std::string_view polozka, bool zaskrtnuto
 // The pool: one pair per ticked item, item i standing for data row i. Alphabet: from Morse asks the
 // code (column 1) for the characters (column 0), to Morse the other way round. Q-codes: from asks
 // the Q-code (column 0) for the meaning (column 1), to the other way round.
-std::vector<PolozkaZkouseni> SestavOtazky(const Tabulka& tabulka, const std::vector<bool>& zaskrtnute, bool qKody,
-                                          bool doMorse);
+std::vector<PolozkaZkouseni> SestavOtazky(
+    const Tabulka& tabulka, const std::vector<bool>& zaskrtnute, bool qKody, bool doMorse);
 
 // Spravne * 100 / Zodpovezeno in whole percent, an exact half to the even neighbour.
 int SpoctiUspesnost(int spravne, int zodpovezeno);
@@ -72,13 +73,13 @@ int SpoctiUspesnost(int spravne, int zodpovezeno);
 struct TZkouseni
 {
     std::vector<PolozkaZkouseni> Otazky;
-    int AktualniOtazka = 0;            // kept from run to run, as the redraw compares with it
+    int AktualniOtazka = 0; // kept from run to run, as the redraw compares with it
     bool VyberZMoznosti = false;
     bool QKody = false;
     bool DoMorse = false;
     int Zodpovezeno = 0;
     int Spravne = 0;
-    std::array<std::string, 5> Moznosti;   // captions of the five answer buttons
+    std::array<std::string, 5> Moznosti; // captions of the five answer buttons
 
     // Takes the pool and the choices of the setup page; on a refusal nothing changes.
     ChybaStartu Zacit(std::vector<PolozkaZkouseni> otazky, bool qKody, bool doMorse, bool moznostiZaskrtnuto);
@@ -97,5 +98,5 @@ std::vector<std::string> UzivateleStatistiky(const std::string& soubor);
 // "answered;right;duration;direction"
 std::string ZaznamStatistiky(int zodpovezeno, int spravne, std::string_view delka, std::string_view smer);
 // Adds or replaces one entry, keeping everything else; written atomically. False when it failed.
-bool ZapisStatistiku(const std::string& soubor, std::string_view uzivatel, std::string_view klic,
-                     std::string_view hodnota);
+bool ZapisStatistiku(
+    const std::string& soubor, std::string_view uzivatel, std::string_view klic, std::string_view hodnota);

@@ -6,7 +6,7 @@
 #include <vector>
 
 // A Windows INI file with the semantics of the Windows profile functions, as the settings file
-// (Part 4.1) and the quiz statistics file (Part 6.2) use them.
+// and the quiz statistics file use them.
 //
 // - A line "[name]" opens a section; a line "key=value" gives one value. Blanks (spaces, tabs)
 //   around section names, keys and values do not count.

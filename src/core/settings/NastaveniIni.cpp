@@ -24,7 +24,7 @@ struct Klic
     const char* vestaveny; // built-in default of VychoziNastaveni, as the file would hold it
 };
 
-// Part 4.1: every key in the order UlozNastaveni writes it, with both defaults. The one place that
+// Every key in the order UlozNastaveni writes it, with both defaults. The one place that
 // knows sections, keys and defaults; reading, writing and VychoziNastaveni all walk it.
 const std::array<Klic, 31> kKlice = { {
     { "Obecne", "Pismo", &T::Pismo, "MS Sans Serif", "MS Sans Serif" },

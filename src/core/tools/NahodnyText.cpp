@@ -4,15 +4,17 @@
 
 #include "core/text/Cp1250.h"
 
-namespace
-{
+namespace {
 constexpr std::string_view kSamohlasky = "aeiouy";
 
 // Letters "a" to "y"; after a consonant a vowel comes half of the time, which keeps words pronounceable.
 class GeneratorPismen
 {
 public:
-    explicit GeneratorPismen(const NahodneCislo& nahodne) : m_nahodne(nahodne) {}
+    explicit GeneratorPismen(const NahodneCislo& nahodne)
+        : m_nahodne(nahodne)
+    {
+    }
 
     char Dalsi()
     {

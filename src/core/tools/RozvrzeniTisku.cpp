@@ -1,15 +1,18 @@
 #include "core/tools/RozvrzeniTisku.h"
 
-namespace
-{
+namespace {
 class Sazec
 {
 public:
-    Sazec(int vyskaStranky, int krokRadku) : m_dolniMez(vyskaStranky - kTiskOkrajVpravoDole), m_krok(krokRadku) {}
+    Sazec(int vyskaStranky, int krokRadku)
+        : m_dolniMez(vyskaStranky - kTiskOkrajVpravoDole)
+        , m_krok(krokRadku)
+    {
+    }
 
     void Radek(std::string text)
     {
-        m_radky.push_back({m_stranka, m_pozice, std::move(text)});
+        m_radky.push_back({ m_stranka, m_pozice, std::move(text) });
         m_pozice += m_krok;
         if (m_pozice > m_dolniMez) {
             // Only the position moves on: a break after the last line must not cost a blank sheet.
@@ -29,8 +32,8 @@ private:
 };
 } // namespace
 
-std::vector<TiskovyRadek> RozvrhniTisk(std::string_view text, const SirkaTextu& sirkaTextu, int sirkaStranky,
-                                       int vyskaStranky, int krokRadku)
+std::vector<TiskovyRadek> RozvrhniTisk(
+    std::string_view text, const SirkaTextu& sirkaTextu, int sirkaStranky, int vyskaStranky, int krokRadku)
 {
     const int pravaMez = sirkaStranky - kTiskOkrajVpravoDole;
     Sazec sazec(vyskaStranky, krokRadku);

@@ -7,15 +7,15 @@
 
 // Word-wrapped layout of a printed translation, in printer device units.
 
-inline constexpr int kTiskLevyOkraj = 100;   // x of every line
-inline constexpr int kTiskHorniOkraj = 100;  // y of the first line of each page
+inline constexpr int kTiskLevyOkraj = 100; // x of every line
+inline constexpr int kTiskHorniOkraj = 100; // y of the first line of each page
 inline constexpr int kTiskOkrajVpravoDole = 200; // the right and bottom limits lie this far inside the page
-inline constexpr int kTiskMezeraRadku = 20;  // added to the font's line height
+inline constexpr int kTiskMezeraRadku = 20; // added to the font's line height
 
 struct TiskovyRadek
 {
-    int Stranka = 0;  // from 0
-    int Y = 0;        // top of the text
+    int Stranka = 0; // from 0
+    int Y = 0; // top of the text
     std::string Text; // without the line break
 };
 
@@ -26,5 +26,5 @@ using SirkaTextu = std::function<int(std::string_view)>;
 // and a line is broken only when a blank or "/" arrives and the line with the word before it would
 // be wider than the usable width; the separator stays at the end of its line. A line whose step takes
 // the position below the bottom limit sends the next line to the top of a new page.
-std::vector<TiskovyRadek> RozvrhniTisk(std::string_view text, const SirkaTextu& sirkaTextu, int sirkaStranky,
-                                       int vyskaStranky, int krokRadku);
+std::vector<TiskovyRadek> RozvrhniTisk(
+    std::string_view text, const SirkaTextu& sirkaTextu, int sirkaStranky, int vyskaStranky, int krokRadku);

@@ -6,11 +6,10 @@
 
 #include "core/tables/Zapis.h"
 
-namespace
-{
+namespace {
 // Seven different single bits of a character code. Part of the cipher: changing them breaks every
 // text enciphered before.
-constexpr std::array<uint8_t, 7> kMaskyKlice = {0x04, 0x20, 0x01, 0x40, 0x08, 0x02, 0x10};
+constexpr std::array<uint8_t, 7> kMaskyKlice = { 0x04, 0x20, 0x01, 0x40, 0x08, 0x02, 0x10 };
 
 // Dot-type wins when a character is configured as both.
 char Zamenit(char c, const TNastaveniProgramu& nastaveni)
@@ -24,10 +23,7 @@ char Zamenit(char c, const TNastaveniProgramu& nastaveni)
     return c;
 }
 
-bool JeOddelovac(char c)
-{
-    return c == '\r' || c == '\n' || c == ' ' || c == '/';
-}
+bool JeOddelovac(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '/'; }
 } // namespace
 
 std::vector<bool> KlicHesla(std::string_view heslo)

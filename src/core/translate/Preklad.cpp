@@ -99,6 +99,9 @@ public:
         }
     }
 
+    // Some multi-character entry has a key starting with this (capital, folded) character.
+    bool MuzeZacitJednotku(char velky) const { return !m_viceznakove[static_cast<unsigned char>(velky)].empty(); }
+
     // The first multi-character entry matching the input at `p`, in list order.
     const TViceznakovy* Viceznakovy(std::string_view vstup, std::size_t p) const
     {
@@ -151,6 +154,8 @@ struct TPismeno
     std::string Mala;       // all ASCII letters small
     std::string Zacatek;    // small, the first character capital
     bool Zavorka = false;   // "(" or ")" while brackets are guessed
+    bool Tecka = false;     // the letter is "."
+    bool Veta = false;      // the letter is "?" or "!": a capital follows
 };
 
 struct TShodaKodu
@@ -180,6 +185,8 @@ public:
                 pismeno.Zacatek[0] = AsciiUpper(pismeno.Zacatek[0]);
             }
             pismeno.Zavorka = nastaveni.PrekladatZavorky && (radek[0] == "(" || radek[0] == ")");
+            pismeno.Tecka = radek[0] == ".";
+            pismeno.Veta = radek[0] == "?" || radek[0] == "!";
             m_pismena.push_back(std::move(pismeno));
 
             TShodaKodu& shoda = Shoda(radek[1]);
@@ -192,41 +199,59 @@ public:
 
     const TPismeno& Pismeno(int radek) const { return m_pismena[radek]; }
 
-    // The code being gathered, character by character in standard notation.
+    // The code being gathered, character by character in standard notation. Short codes of dots and
+    // dashes are kept as bits; anything else is written out as text.
     class TKod
     {
     public:
         void Pridej(char c, char tecka, char carka)
         {
-            m_text += c;
+            if (m_textovy) {
+                m_text += c;
+                return;
+            }
             if (c == tecka) {
                 m_bity <<= 1;
             } else if (c == carka) {
                 m_bity = (m_bity << 1) | 1;
             } else {
-                m_cisty = false;
+                Rozepis(tecka, carka);
+                m_text += c;
+                return;
+            }
+            if (++m_delka > kMaxKratkyKod) {
+                Rozepis(tecka, carka);
             }
         }
         void Vymaz()
         {
             m_text.clear();
             m_bity = 0;
-            m_cisty = true;
+            m_delka = 0;
+            m_textovy = false;
         }
-        bool Prazdny() const { return m_text.empty(); }
+        bool Prazdny() const { return !m_textovy && m_delka == 0; }
 
     private:
         friend class TIndexZPipovky;
+        void Rozepis(char tecka, char carka)
+        {
+            m_text.clear();
+            for (int k = m_delka - 1; k >= 0; --k) {
+                m_text += ((m_bity >> k) & 1) != 0 ? carka : tecka;
+            }
+            m_textovy = true;
+        }
         std::string m_text;
         std::uint64_t m_bity = 0;
-        bool m_cisty = true;
+        int m_delka = 0;
+        bool m_textovy = false;
     };
 
     const TShodaKodu* Najdi(const TKod& kod) const
     {
-        const std::size_t delka = kod.m_text.size();
-        if (kod.m_cisty && delka <= kMaxKratkyKod) {
-            const TShodaKodu& shoda = m_kratke[(std::size_t {1} << delka) | kod.m_bity];
+        if (!kod.m_textovy) {
+            const TShodaKodu& shoda = m_kratke[(std::size_t {1} << kod.m_delka) | kod.m_bity];
             return shoda.Posledni >= 0 ? &shoda : nullptr;
         }
         const auto it = m_ostatni.find(kod.m_text);
@@ -287,9 +312,14 @@ std::optional<std::string> RozvinQKody(const std::string& text, const Tabulka& q
     vysledek.reserve(text.size() + text.size() / 4);
     std::string klic;
     std::size_t i = 0;
+    std::size_t dalsiHlaseni = prubeh ? kKrokPrubehuQKodu : 0;
     while (i < text.size()) {
-        if (prubeh && (i + 1) % kKrokPrubehuQKodu == 0 && prubeh(i + 1, 0)) {
-            return std::nullopt;
+        // Positions passed over inside a matched code still count towards the next report.
+        while (dalsiHlaseni != 0 && i + 1 >= dalsiHlaseni) {
+            if (prubeh(dalsiHlaseni, 0)) {
+                return std::nullopt;
+            }
+            dalsiHlaseni += kKrokPrubehuQKodu;
         }
         const char c = text[i];
         const bool muzeZacit = (c == 'Q' || c == 'q') &&
@@ -375,51 +405,83 @@ std::optional<std::string> PrelozitDoPipovky(std::string_view vstup, const Tabul
 {
     const TIndexDoPipovky index(abeceda, alternativy, nastaveni);
     const std::array<char, 256>& velke = VelkeBezDiakritiky();
+
+    // What each byte does, and for a byte that no multi-character unit can start, its code with
+    // the "/" after it, looked up once.
+    enum : unsigned char { kZnak, kRadek, kMezera, kTecka, kJednotka };
+    std::array<unsigned char, 256> druh {};
+    std::array<std::string, 256> kodSLomitkem;
+    for (int b = 0; b < 256; ++b) {
+        const char x = static_cast<char>(b);
+        const char X = AsciiUpper(x);
+        if (X == '\r' || X == '\n') {
+            druh[b] = kRadek;
+        } else if (X == '\t' || X == ' ') {
+            druh[b] = kMezera;
+        } else if (X == '.' && nastaveni.TeckaJakoMezera) {
+            druh[b] = kTecka;
+        } else if (index.MuzeZacitJednotku(velke[b])) {
+            druh[b] = kJednotka;
+        } else {
+            druh[b] = kZnak;
+        }
+        const std::string* kod = index.Jednoznakovy(X, velke[b]);
+        kodSLomitkem[b] = (kod != nullptr ? *kod : nastaveni.NeprelozitelnyZnak) + '/';
+    }
+
     std::string vystup;
-    vystup.reserve(vstup.size() * 5);
+    vystup.reserve(vstup.size() * 4);
     std::size_t preskocit = 0;
     int mezera = 0; // 0 after a character, 1 after a word gap, 2 after a sentence gap
+    std::size_t dalsiHlaseni = prubeh ? kKrokPrubehu : 0;
     for (std::size_t i = 0; i < vstup.size(); ++i) {
-        if (prubeh && (i + 1) % kKrokPrubehu == 0 && prubeh(i + 1, vstup.size())) {
-            return std::nullopt;
+        if (i + 1 == dalsiHlaseni) {
+            if (prubeh(i + 1, vstup.size())) {
+                return std::nullopt;
+            }
+            dalsiHlaseni += kKrokPrubehu;
         }
         if (preskocit > 0) {
             --preskocit;
             continue;
         }
-        const char x = vstup[i];
-        const char X = AsciiUpper(x);
-        const char Y = velke[static_cast<unsigned char>(x)];
-        if (X == '\r' || X == '\n') {
-            vystup += x;
+        const auto b = static_cast<unsigned char>(vstup[i]);
+        switch (druh[b]) {
+        case kRadek:
+            vystup += vstup[i];
             continue;
-        }
-        if (X == '\t' || X == ' ') {
+        case kMezera:
             if (mezera == 0) {
                 vystup += '/';
             }
             mezera = 1;
             continue;
-        }
-        if (X == '.' && nastaveni.TeckaJakoMezera && KonecVety(vstup, i)) {
-            if (mezera == 0) {
-                vystup += "//";
-            } else if (mezera == 1) {
-                vystup += '/';
+        case kTecka:
+            if (KonecVety(vstup, i)) {
+                if (mezera == 0) {
+                    vystup += "//";
+                } else if (mezera == 1) {
+                    vystup += '/';
+                }
+                mezera = 2;
+                continue;
             }
-            mezera = 2;
-            continue;
+            // A full stop inside a sentence is a character like any other.
+            [[fallthrough]];
+        case kJednotka:
+            if (const TViceznakovy* jednotka = index.Viceznakovy(vstup, i)) {
+                mezera = 0;
+                vystup += *jednotka->Kod;
+                vystup += '/';
+                preskocit = jednotka->Klic.size() - 1;
+                continue;
+            }
+            break;
+        default:
+            break;
         }
         mezera = 0;
-        if (const TViceznakovy* jednotka = index.Viceznakovy(vstup, i)) {
-            vystup += *jednotka->Kod;
-            preskocit = jednotka->Klic.size() - 1;
-        } else if (const std::string* kod = index.Jednoznakovy(X, Y)) {
-            vystup += *kod;
-        } else {
-            vystup += nastaveni.NeprelozitelnyZnak;
-        }
-        vystup += '/';
+        vystup += kodSLomitkem[b];
     }
     const std::size_t konec = vystup.find_last_not_of('/');
     vystup.resize(konec == std::string::npos ? 0 : konec + 1);
@@ -446,9 +508,13 @@ std::optional<std::string> PrelozitZPipovky(std::string_view vstup, const Tabulk
     bool velke = true;
     bool zavorka = false;
     std::size_t konecLomitek = 0; // index after the run of "/" that holds the current position
+    std::size_t dalsiHlaseni = prubeh ? kKrokPrubehu : 0;
     for (std::size_t i = 0; i < delka; ++i) {
-        if (prubeh && (i + 1) % kKrokPrubehu == 0 && prubeh(i + 1, delka)) {
-            return std::nullopt;
+        if (i + 1 == dalsiHlaseni) {
+            if (prubeh(i + 1, delka)) {
+                return std::nullopt;
+            }
+            dalsiHlaseni += kKrokPrubehu;
         }
         const char x = znak(i);
         if (x == '\t' || x == '\n') {
@@ -472,21 +538,17 @@ std::optional<std::string> PrelozitZPipovky(std::string_view vstup, const Tabulk
         // An empty code is no character: a table row with an empty code must not appear at every gap.
         if (!kod.Prazdny()) {
             if (const TShodaKodu* shoda = index.Najdi(kod)) {
-                std::string_view pismeno;
                 if (shoda->PrvniZavorka >= 0) {
                     zavorka = !zavorka;
-                    pismeno = zavorka ? "(" : ")";
+                    vystup += zavorka ? '(' : ')';
+                    velke = false;
                 } else {
                     const TPismeno& radek = index.Pismeno(shoda->Posledni);
-                    pismeno = nastaveni.VelikostPismen == 0   ? radek.Velka
+                    vystup += nastaveni.VelikostPismen == 0   ? radek.Velka
                               : nastaveni.VelikostPismen == 1 ? radek.Mala
                               : velke                         ? radek.Zacatek
                                                               : radek.Mala;
-                }
-                vystup += pismeno;
-                velke = !nastaveni.TeckaJakoMezera && pismeno == ".";
-                if (pismeno == "?" || pismeno == "!") {
-                    velke = true;
+                    velke = (!nastaveni.TeckaJakoMezera && radek.Tecka) || radek.Veta;
                 }
             } else {
                 vystup += nastaveni.NeprelozitelnyZnak;

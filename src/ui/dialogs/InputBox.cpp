@@ -4,8 +4,7 @@
 #include <QList>
 #include <QPair>
 
-namespace
-{
+namespace {
 QList<QPair<QString, bool>>& NextAnswers()
 {
     static QList<QPair<QString, bool>> answers;
@@ -13,8 +12,8 @@ QList<QPair<QString, bool>>& NextAnswers()
 }
 } // namespace
 
-QString InputBox::getText(QWidget* parent, const QString& title, const QString& label, QLineEdit::EchoMode echoMode,
-                          bool* ok)
+QString InputBox::getText(
+    QWidget* parent, const QString& title, const QString& label, QLineEdit::EchoMode echoMode, bool* ok)
 {
     shownPrompts().append(label);
     if (!NextAnswers().isEmpty()) {
@@ -32,10 +31,7 @@ QString InputBox::getText(QWidget* parent, const QString& title, const QString& 
     return accepted ? text : QString();
 }
 
-void InputBox::setNextAnswer(const QString& text, bool ok)
-{
-    NextAnswers().append(qMakePair(text, ok));
-}
+void InputBox::setNextAnswer(const QString& text, bool ok) { NextAnswers().append(qMakePair(text, ok)); }
 
 QStringList& InputBox::shownPrompts()
 {

@@ -28,7 +28,7 @@ QString SlozkaProgramuQ()
     return QString::fromStdString(SlozkaProgramu);
 }
 
-// F1 anywhere: the help keyword of the focused widget's nearest carrier, or of the active window.
+// F1 anywhere: the help keyword of the focused widget or of its nearest parent that carries one.
 class KlavesaNapovedy : public QObject
 {
 public:
@@ -39,14 +39,8 @@ protected:
     {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
             watched->isWidgetType()) {
-            QWidget* from = QApplication::focusWidget();
-            if (from == nullptr) {
-                from = QApplication::activeWindow();
-            }
-            if (from == nullptr) {
-                from = static_cast<QWidget*>(watched);
-            }
-            const QString keyword = KlicNapovedy(from);
+            // The key goes to the focused widget first, so the receiver is where the user is.
+            const QString keyword = KlicNapovedy(static_cast<QWidget*>(watched));
             if (!keyword.isEmpty()) {
                 ZobrazNapovedu(TemaProJazyk(keyword, QString::fromStdString(NastaveniProgramu.Jazyk)));
                 return true;

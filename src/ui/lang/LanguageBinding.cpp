@@ -20,12 +20,8 @@
 #include "lang/LanguageEditor.h"
 #include "platform/Texts.h"
 
-namespace
-{
-bool SameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+namespace {
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A separate window (a dialog) among the children belongs to itself, not to the form that owns
 // it; menus are popup windows but belong to their form.
@@ -200,8 +196,8 @@ bool SetMetaProperty(const TSETranslator& translator, QObject* object, const QSt
 }
 } // namespace
 
-bool SetTranslatedProperty(const TSETranslator& translator, QObject* object, const QString& property,
-                           const QString& value)
+bool SetTranslatedProperty(
+    const TSETranslator& translator, QObject* object, const QString& property, const QString& value)
 {
     if (SameName(property, QStringLiteral("Caption"))) {
         return SetCaption(object, value);

@@ -21,5 +21,5 @@ bool ApplyTranslation(const TSETranslator& translator, const std::string& path, 
 // of control: "Caption" (window title, text, title or tab text, whichever the control shows),
 // "Hint" (tool tip), "Text", and "Items"/"Lines" (combo and list items, the radio buttons of a
 // group box, the lines of a text box).
-bool SetTranslatedProperty(const TSETranslator& translator, QObject* object, const QString& property,
-                           const QString& value);
+bool SetTranslatedProperty(
+    const TSETranslator& translator, QObject* object, const QString& property, const QString& value);

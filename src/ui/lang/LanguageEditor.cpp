@@ -12,17 +12,10 @@
 #include "dialogs/MessageBox.h"
 #include "platform/Texts.h"
 
-namespace
-{
-std::string NativePath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
+namespace {
+std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QString FromNativePath(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
+QString FromNativePath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 } // namespace
 
 QString CestaEditoruJazyku()
@@ -43,8 +36,8 @@ bool SpustitEditorJazyku(TSETranslator& translator, const QString& vybranyJazyk,
     PripojitEditorJazyku(translator);
     const std::string folder = translator.GetEditorPath();
     if (folder.empty()) {
-        MessageBox::information(owner, TranslateString(QStringLiteral(
-                                           "K provedení této operace musíte mít nainstalovaný program Glosar. "
+        MessageBox::information(owner,
+            TranslateString(QStringLiteral("K provedení této operace musíte mít nainstalovaný program Glosar. "
                                            "Více informací v dokumentaci.")));
         return false;
     }
@@ -58,9 +51,10 @@ bool SpustitEditorJazyku(TSETranslator& translator, const QString& vybranyJazyk,
     // The editor's list of programs must exist: it comes with the editor, we only add a line.
     const QString programsIni = FromNativePath(TSETranslator::ProgramsIniPath(folder));
     if (!QFileInfo(programsIni).isReadable()) {
-        MessageBox::warning(owner, FormatMessage(QStringLiteral("Soubor \"%s\" jazykového editoru chybí nebo jej "
-                                                                "nelze přečíst."),
-                                                 programsIni));
+        MessageBox::warning(owner,
+            FormatMessage(QStringLiteral("Soubor \"%s\" jazykového editoru chybí nebo jej "
+                                         "nelze přečíst."),
+                programsIni));
         return false;
     }
     if (!translator.IsProgramRegistered(templatePath)) {
@@ -75,7 +69,7 @@ bool SpustitEditorJazyku(TSETranslator& translator, const QString& vybranyJazyk,
     const QString file = vybranyJazyk.isEmpty() ? FromNativePath(templatePath)
                                                 : FromNativePath(SlozkaProgramu + "jazyky/") + vybranyJazyk;
     // An argument list, never a command line: the file name reaches the editor as it is.
-    if (!QProcess::startDetached(editor, {file})) {
+    if (!QProcess::startDetached(editor, { file })) {
         MessageBox::warning(owner, FormatMessage(QStringLiteral("Program \"%s\" nelze spustit."), editor));
         return false;
     }

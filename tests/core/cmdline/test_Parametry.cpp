@@ -49,7 +49,7 @@ const std::vector<Case> kCases = {
       .zvuk = true,
       .abeceda = true,
       .qkody = true },
-    // Both directions are recorded; Part 1.1 lets Morse to text win.
+    // Both directions are recorded; start-up lets Morse to text win.
     { .name = "both_directions", .args = { "-TEXTTOMORSE", "-MORSETOTEXT" }, .zMorse = true, .doMorse = true },
     { .name = "unknown_options_ignored", .args = { "-FOO", "/BAR", "-READONLYX", "-" } },
     // CONFIG

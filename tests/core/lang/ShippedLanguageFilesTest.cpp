@@ -10,23 +10,41 @@
 #include "core/text/Cp1250.h"
 #include "core/text/FileIO.h"
 
-namespace
-{
+namespace {
 const std::string kFolder = std::string(RAVIZIV_TEST_DATA) + "/../../data/jazyky/";
 
 // Every Czech text that the program passes to TranslateString by design.
 const char* const kDesignMessages[] = {
-    "Znak", "Raviziv", "Poznámka", "Q-Kód", "Význam", "Otázka",
+    "Znak",
+    "Raviziv",
+    "Poznámka",
+    "Q-Kód",
+    "Význam",
+    "Otázka",
     "Soubor \"%s\" nebyl nalezen. Tento soubor je nezbytný pro překlad.",
     "Soubor \"%s\" nebyl nalezen. Bez tohoto souboru nebude možné používat Q-Kódy.",
-    "znaků", "Úspěšnost", "Zrušit", "Přeložit", "Hotovo:",
+    "znaků",
+    "Úspěšnost",
+    "Zrušit",
+    "Přeložit",
+    "Hotovo:",
     "To je přibližně %d znaků za minutu.",
     "K provedení této operace musíte mít nainstalovaný program Glosar. Více informací v dokumentaci.",
-    "Překlad z pipovky", "Překlad do pipovky", "Překlad z Q-Kódu", "Překlad do Q-Kódů",
-    "Přeložte z pipovky:", "Přeložte do pipovky:", "Co znamená tento Q-Kód?", "Který Q-Kód znamená:",
-    "Chyba: Není co zkoušet!", "Chyba: Musíte vybrat alespoň 5 položek ke zkoušení!",
+    "Překlad z pipovky",
+    "Překlad do pipovky",
+    "Překlad z Q-Kódu",
+    "Překlad do Q-Kódů",
+    "Přeložte z pipovky:",
+    "Přeložte do pipovky:",
+    "Co znamená tento Q-Kód?",
+    "Který Q-Kód znamená:",
+    "Chyba: Není co zkoušet!",
+    "Chyba: Musíte vybrat alespoň 5 položek ke zkoušení!",
     "Špatně. Správná odpověď je :",
-    "Přidat", "Upravit", "Znak nebo znaky", "Kód v pipovce",
+    "Přidat",
+    "Upravit",
+    "Znak nebo znaky",
+    "Kód v pipovce",
     "Operaci nelze provést, protože nebyly vyplněny potřebné údaje.",
     "Opravdu chcete smazat tuto položku ?",
     "Zadejte heslo",
@@ -70,7 +88,7 @@ TEST(ShippedLanguageFiles, TemplateListsEveryDesignMessageOnce)
 
 TEST(ShippedLanguageFiles, EveryItemHasATextInBothLanguages)
 {
-    for (const char* language : {"czech.lng", "english.lng"}) {
+    for (const char* language : { "czech.lng", "english.lng" }) {
         SCOPED_TRACE(language);
         const TSETranslator translator = Loaded(language);
         EXPECT_EQ(translator.FLanguageInfo.Definition, "raviziv26.lnd");
@@ -79,7 +97,7 @@ TEST(ShippedLanguageFiles, EveryItemHasATextInBothLanguages)
         for (const TTemplateItem& item : translator.TemplateItems()) {
             EXPECT_FALSE(item.Translation.empty()) << item.Id << " " << Cp1250ToUtf8(item.Text);
             // Placeholders that code fills in must survive the translation.
-            for (const char* placeholder : {"%s", "%d"}) {
+            for (const char* placeholder : { "%s", "%d" }) {
                 if (item.Kind == TTemplateItem::KindMessage && item.Text.find(placeholder) != std::string::npos) {
                     EXPECT_NE(item.Translation.find(placeholder), std::string::npos) << item.Translation;
                 }
@@ -98,13 +116,14 @@ TEST(ShippedLanguageFiles, CzechRepeatsTheDesignTextsAndEnglishDiffers)
     TSETranslator english = Loaded("english.lng");
     EXPECT_EQ(english.FLanguageInfo.Language, "English");
     EXPECT_EQ(english.TranslateString(Utf8ToCp1250("Zrušit")), "Cancel");
-    EXPECT_EQ(english.TranslateString(Utf8ToCp1250("Soubor \"%s\" nebyl nalezen. Tento soubor je nezbytný pro překlad.")),
-              "The file \"%s\" was not found. The program cannot translate without it.");
+    EXPECT_EQ(
+        english.TranslateString(Utf8ToCp1250("Soubor \"%s\" nebyl nalezen. Tento soubor je nezbytný pro překlad.")),
+        "The file \"%s\" was not found. The program cannot translate without it.");
 }
 
 TEST(ShippedLanguageFiles, EncodingAndLineEnds)
 {
-    for (const char* name : {"raviziv26.lnd", "czech.lng", "english.lng"}) {
+    for (const char* name : { "raviziv26.lnd", "czech.lng", "english.lng" }) {
         SCOPED_TRACE(name);
         const auto bytes = ReadFileBytes(kFolder + name);
         ASSERT_TRUE(bytes.has_value());

@@ -12,8 +12,7 @@
 
 #include "core/text/Cp1250.h"
 
-namespace
-{
+namespace {
 namespace fs = std::filesystem;
 
 // A folder of its own per test, removed afterwards.
@@ -22,9 +21,9 @@ class TempFolder
 public:
     TempFolder()
     {
-        static std::atomic<int> counter {0};
-        m_path = fs::temp_directory_path() /
-                 ("raviziv-lang-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        static std::atomic<int> counter { 0 };
+        m_path = fs::temp_directory_path()
+            / ("raviziv-lang-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::create_directories(m_path);
     }
     ~TempFolder() { fs::remove_all(m_path); }
@@ -46,10 +45,7 @@ private:
     fs::path m_path;
 };
 
-std::string Cp(const std::string& utf8)
-{
-    return Utf8ToCp1250(utf8);
-}
+std::string Cp(const std::string& utf8) { return Utf8ToCp1250(utf8); }
 
 std::vector<std::string> CpLines(const std::vector<std::string>& utf8)
 {
@@ -98,18 +94,18 @@ TEST(TemplateGrammar, ItemLinesKindsNumbersAndQuotedTexts)
     translator.ParseTemplate();
 
     const std::vector<ExpectedItem> expected {
-        {1, 10, "before any header", 0},
-        {1, 12, "MainForm.Caption", 0},
-        {2, 13, Cp("Zrušit"), 5},
-        {1, 14, "a b\tc", 7},
-        {1, 15, "last keyword counts", 0},
-        {2, -1, "Hotovo:", 0},
-        {2, -1, "empty number", 0},
-        {1, -1, "broken number", 0},
-        {2, 19, "token with a letter after digits", 0},
-        {2, 21, "other sections keep the current one", 0},
-        {2, 22, "unclosed quote runs to the end", 0},
-        {2, 23, "Soubor \"%s\" nebyl nalezen.", 4},
+        { 1, 10, "before any header", 0 },
+        { 1, 12, "MainForm.Caption", 0 },
+        { 2, 13, Cp("Zrušit"), 5 },
+        { 1, 14, "a b\tc", 7 },
+        { 1, 15, "last keyword counts", 0 },
+        { 2, -1, "Hotovo:", 0 },
+        { 2, -1, "empty number", 0 },
+        { 1, -1, "broken number", 0 },
+        { 2, 19, "token with a letter after digits", 0 },
+        { 2, 21, "other sections keep the current one", 0 },
+        { 2, 22, "unclosed quote runs to the end", 0 },
+        { 2, 23, "Soubor \"%s\" nebyl nalezen.", 4 },
     };
     const TLanguageTemplate& items = translator.TemplateItems();
     ASSERT_EQ(items.size(), expected.size());
@@ -127,8 +123,8 @@ TEST(TemplateGrammar, ItemLinesKindsNumbersAndQuotedTexts)
 TEST(TemplateGrammar, HeaderSection)
 {
     TSETranslator translator;
-    translator.SetTemplate({"[language]", "PROGRAM=Raviziv", "version:2.6 ", "Author=First|Second",
-                            "PROGRAM =ignored, key not trimmed", "no separator"});
+    translator.SetTemplate({ "[language]", "PROGRAM=Raviziv", "version:2.6 ", "Author=First|Second",
+        "PROGRAM =ignored, key not trimmed", "no separator" });
     translator.ParseTemplate();
     EXPECT_EQ(translator.FTemplateInfo.Program, "Raviziv");
     EXPECT_EQ(translator.FTemplateInfo.Version, "2.6 ");
@@ -141,17 +137,18 @@ class LanguageFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_template = m_folder.write("t.lnd", {
-                                                  "[ITEMS]",
-                                                  "12: COMPONENT \"MainForm.menuSoubor.Caption\"",
-                                                  "12: COMPONENT \"MainForm.duplicateNumber.Caption\"",
-                                                  "13: MESSAGE \"Zrušit\"",
-                                                  "14: MESSAGE \"zrušit\"",
-                                                  "15: MESSAGE \"Zrušit \"",
-                                                  "16: MESSAGE \"Zrušit\"",
-                                                  "17: MESSAGE \"Hotovo:\"",
-                                                  "18: MESSAGE \"Blank only\"",
-                                              });
+        m_template = m_folder.write("t.lnd",
+            {
+                "[ITEMS]",
+                "12: COMPONENT \"MainForm.menuSoubor.Caption\"",
+                "12: COMPONENT \"MainForm.duplicateNumber.Caption\"",
+                "13: MESSAGE \"Zrušit\"",
+                "14: MESSAGE \"zrušit\"",
+                "15: MESSAGE \"Zrušit \"",
+                "16: MESSAGE \"Zrušit\"",
+                "17: MESSAGE \"Hotovo:\"",
+                "18: MESSAGE \"Blank only\"",
+            });
         ASSERT_TRUE(m_translator.LoadTemplateFile(m_template));
     }
 
@@ -172,34 +169,35 @@ protected:
 
 TEST_F(LanguageFiles, ItemAndHeaderLines)
 {
-    m_translator.SetLanguageFile(m_folder.write("a.lng", {
-                                                               "[LANGUAGE]",
-                                                               "language=English",
-                                                               "VERSION =not a key",
-                                                               "Version:1.0",
-                                                               "AUTHOR=Jan|Eva",
-                                                               "definition=raviziv26.lnd",
-                                                               "12 = File  ",
-                                                               " 13=ignored, blank before the number",
-                                                               "13\t =Cancel",
-                                                               "/14=commented out",
-                                                               "14a=broken number",
-                                                               "99=unknown number",
-                                                               "15=first",
-                                                               "15=later",
-                                                               "17:Done: so far",
-                                                               "18= \t ",
-                                                               "no separator at all",
-                                                               "=empty key",
-                                                           }));
+    m_translator.SetLanguageFile(m_folder.write("a.lng",
+        {
+            "[LANGUAGE]",
+            "language=English",
+            "VERSION =not a key",
+            "Version:1.0",
+            "AUTHOR=Jan|Eva",
+            "definition=raviziv26.lnd",
+            "12 = File  ",
+            " 13=ignored, blank before the number",
+            "13\t =Cancel",
+            "/14=commented out",
+            "14a=broken number",
+            "99=unknown number",
+            "15=first",
+            "15=later",
+            "17:Done: so far",
+            "18= \t ",
+            "no separator at all",
+            "=empty key",
+        }));
     EXPECT_TRUE(m_translator.LanguageLoaded());
     EXPECT_EQ(m_translator.FLanguageInfo.Language, "English");
     EXPECT_EQ(m_translator.FLanguageInfo.Version, "1.0");
     EXPECT_EQ(m_translator.FLanguageInfo.Author, "Jan\r\nEva");
     EXPECT_EQ(m_translator.FLanguageInfo.Definition, "raviziv26.lnd");
 
-    EXPECT_EQ(translationOf(12), "File  ");    // leading blanks go, trailing ones stay
-    EXPECT_EQ(translationOf(12, 1), "");       // only the first entry of a number
+    EXPECT_EQ(translationOf(12), "File  "); // leading blanks go, trailing ones stay
+    EXPECT_EQ(translationOf(12, 1), ""); // only the first entry of a number
     EXPECT_EQ(translationOf(13), "Cancel");
     EXPECT_EQ(translationOf(14), "");
     EXPECT_EQ(translationOf(15), "later");
@@ -210,7 +208,7 @@ TEST_F(LanguageFiles, ItemAndHeaderLines)
 TEST_F(LanguageFiles, TranslateStringMatchesExactlyAndTakesTheFirst)
 {
     m_translator.SetLanguageFile(
-        m_folder.write("a.lng", {"13=Cancel", "14=lower case", "15=trailing blank", "16=second entry"}));
+        m_folder.write("a.lng", { "13=Cancel", "14=lower case", "15=trailing blank", "16=second entry" }));
     EXPECT_EQ(m_translator.TranslateString(Cp("Zrušit")), "Cancel");
     EXPECT_EQ(m_translator.TranslateString(Cp("zrušit")), "lower case");
     EXPECT_EQ(m_translator.TranslateString(Cp("Zrušit ")), "trailing blank");
@@ -223,8 +221,8 @@ TEST_F(LanguageFiles, TranslateStringMatchesExactlyAndTakesTheFirst)
 TEST_F(LanguageFiles, TranslationsAccumulateAcrossLanguageFiles)
 {
     m_translator.SetLanguageFile(
-        m_folder.write("first.lng", {"LANGUAGE=First", "AUTHOR=A|B", "DEFINITION=t.lnd", "12=One", "13=Cancel"}));
-    m_translator.SetLanguageFile(m_folder.write("second.lng", {"LANGUAGE=Second", "13=Abbrechen"}));
+        m_folder.write("first.lng", { "LANGUAGE=First", "AUTHOR=A|B", "DEFINITION=t.lnd", "12=One", "13=Cancel" }));
+    m_translator.SetLanguageFile(m_folder.write("second.lng", { "LANGUAGE=Second", "13=Abbrechen" }));
     EXPECT_EQ(m_translator.LanguageFile(), m_folder.path("second.lng"));
     EXPECT_EQ(translationOf(12), "One");
     EXPECT_EQ(m_translator.TranslateString(Cp("Zrušit")), "Abbrechen");
@@ -240,7 +238,7 @@ TEST_F(LanguageFiles, MissingLanguageFileIsTriedAgainAtTheNextUse)
     EXPECT_FALSE(m_translator.LanguageLoaded());
     EXPECT_EQ(m_translator.TranslateString(Cp("Zrušit")), Cp("Zrušit"));
 
-    m_folder.write("later.lng", {"13=Cancel"});
+    m_folder.write("later.lng", { "13=Cancel" });
     EXPECT_EQ(m_translator.TranslateString(Cp("Zrušit")), "Cancel");
     EXPECT_TRUE(m_translator.LanguageLoaded());
 
@@ -252,8 +250,8 @@ TEST_F(LanguageFiles, MissingLanguageFileIsTriedAgainAtTheNextUse)
 
 TEST_F(LanguageFiles, NewTemplateReadsTheLanguageFileAgain)
 {
-    m_translator.SetLanguageFile(m_folder.write("a.lng", {"13=Cancel", "20=New item"}));
-    const std::string other = m_folder.write("other.lnd", {"20: MESSAGE \"Nové\""});
+    m_translator.SetLanguageFile(m_folder.write("a.lng", { "13=Cancel", "20=New item" }));
+    const std::string other = m_folder.write("other.lnd", { "20: MESSAGE \"Nové\"" });
     ASSERT_TRUE(m_translator.LoadTemplateFile(other));
     EXPECT_FALSE(m_translator.LanguageLoaded());
     EXPECT_EQ(m_translator.TranslateString(Cp("Nové")), "New item");
@@ -266,7 +264,7 @@ TEST(MissingTemplate, FallsBackToTheTemplateLinesAndChangesNothing)
     TSETranslator translator;
     EXPECT_FALSE(translator.LoadTemplateFile(folder.path("missing.lnd")));
     EXPECT_FALSE(translator.TemplateParsed());
-    translator.SetLanguageFile(folder.write("a.lng", {"LANGUAGE=English", "13=Cancel"}));
+    translator.SetLanguageFile(folder.write("a.lng", { "LANGUAGE=English", "13=Cancel" }));
     EXPECT_TRUE(translator.TemplateParsed());
     EXPECT_EQ(translator.FLanguageInfo.Language, "English");
     EXPECT_EQ(translator.TranslateString(Cp("Zrušit")), Cp("Zrušit"));
@@ -279,17 +277,15 @@ TEST(MissingTemplate, FallsBackToTheTemplateLinesAndChangesNothing)
 TEST(Translate, AppliesComponentItemsInOrderBetweenTheEvents)
 {
     TSETranslator translator;
-    translator.SetTemplate({"1: COMPONENT \"MainForm.Caption\"", "2: MESSAGE \"Zprava\"", "3: COMPONENT \"  \"",
-                            "4: COMPONENT \" AboutForm . buttonOK . Caption \"", "5: COMPONENT \"untranslated\""});
+    translator.SetTemplate({ "1: COMPONENT \"MainForm.Caption\"", "2: MESSAGE \"Zprava\"", "3: COMPONENT \"  \"",
+        "4: COMPONENT \" AboutForm . buttonOK . Caption \"", "5: COMPONENT \"untranslated\"" });
     std::vector<std::string> log;
     translator.OnBeforeTranslation = [&] { log.push_back("before"); };
     translator.OnAfterTranslation = [&] { log.push_back("after"); };
-    translator.Translate([&](const std::string& path, const std::string& value) {
-        log.push_back(path + "=" + value);
-    });
+    translator.Translate([&](const std::string& path, const std::string& value) { log.push_back(path + "=" + value); });
     // The template was parsed from its lines on first use; no language file gives empty values.
-    const std::vector<std::string> expected {"before", "MainForm.Caption=", " AboutForm . buttonOK . Caption =",
-                                             "untranslated=", "after"};
+    const std::vector<std::string> expected { "before",
+        "MainForm.Caption=", " AboutForm . buttonOK . Caption =", "untranslated=", "after" };
     EXPECT_EQ(log, expected);
 }
 
@@ -297,21 +293,21 @@ TEST(Separator, StringListSplitting)
 {
     TSETranslator translator;
     EXPECT_EQ(translator.Separator(), "");
-    EXPECT_EQ(translator.SplitStringList(" one, two "), std::vector<std::string>({"one, two"}));
+    EXPECT_EQ(translator.SplitStringList(" one, two "), std::vector<std::string>({ "one, two" }));
     EXPECT_TRUE(translator.SplitStringList("  ").empty());
 
     translator.SetSeparator(",");
-    EXPECT_EQ(translator.SplitStringList("one,,two"), std::vector<std::string>({"one", "", "two"}));
-    EXPECT_EQ(translator.SplitStringList(" one , two,"), std::vector<std::string>({"one", "two"}));
-    EXPECT_EQ(translator.SplitStringList(",x"), std::vector<std::string>({"", "x"}));
+    EXPECT_EQ(translator.SplitStringList("one,,two"), std::vector<std::string>({ "one", "", "two" }));
+    EXPECT_EQ(translator.SplitStringList(" one , two,"), std::vector<std::string>({ "one", "two" }));
+    EXPECT_EQ(translator.SplitStringList(",x"), std::vector<std::string>({ "", "x" }));
 
-    for (const char* blank : {"", "   ", "\t"}) {
+    for (const char* blank : { "", "   ", "\t" }) {
         translator.SetSeparator(blank);
         EXPECT_EQ(translator.Separator(), ",") << '"' << blank << '"';
     }
     translator.SetSeparator(" ; ");
     EXPECT_EQ(translator.Separator(), " ; ");
-    EXPECT_EQ(translator.SplitStringList("a ; b;c"), std::vector<std::string>({"a", "b;c"}));
+    EXPECT_EQ(translator.SplitStringList("a ; b;c"), std::vector<std::string>({ "a", "b;c" }));
 }
 
 TEST(EditorRegistration, WithoutAnEditorNothingHappens)
@@ -337,8 +333,8 @@ TEST(EditorRegistration, MissingProgramsIniIsNeverCreated)
 TEST(EditorRegistration, RegisterThenFindByFileName)
 {
     TempFolder folder;
-    folder.write("programs.ini", {"Other = C:\\Programs\\other.lnd;C:\\Programs\\other.exe", "",
-                                  "Broken line without equals"});
+    folder.write("programs.ini",
+        { "Other = C:\\Programs\\other.lnd;C:\\Programs\\other.exe", "", "Broken line without equals" });
     TSETranslator translator;
     const std::string editor = folder.folder().substr(0, folder.folder().size() - 1); // no trailing slash
     translator.EditorPathSource = [&] { return editor; };
@@ -351,7 +347,7 @@ TEST(EditorRegistration, RegisterThenFindByFileName)
     std::ifstream in(folder.path("programs.ini"), std::ios::binary);
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(content.find("\r\nRaviziv 2.6 = /opt/raviziv/jazyky/raviziv26.lnd;/opt/raviziv/raviziv\r\n"),
-              std::string::npos);
+        std::string::npos);
     EXPECT_TRUE(translator.IsProgramRegistered("/home/u/Raviziv26.LND"));
 }
 
@@ -359,8 +355,8 @@ TEST(LanguageChoice, FirstMatchWins)
 {
     TempFolder folder;
     fs::create_directories(folder.path("jazyky"));
-    folder.write("jazyky/english.lng", {"LANGUAGE=English"});
-    const std::string own = folder.write("own.lng", {"LANGUAGE=Own"});
+    folder.write("jazyky/english.lng", { "LANGUAGE=English" });
+    const std::string own = folder.write("own.lng", { "LANGUAGE=Own" });
     const std::string base = folder.folder();
 
     struct Case
@@ -368,11 +364,11 @@ TEST(LanguageChoice, FirstMatchWins)
         std::string commandLine, setting, expected;
     };
     const std::vector<Case> cases {
-        {own, "english.lng", own},
-        {folder.path("missing.lng"), "english.lng", base + "jazyky/english.lng"},
-        {"", "english.lng", base + "jazyky/english.lng"},
-        {"", "missing.lng", base + "jazyky/czech.lng"},
-        {"", "", base + "jazyky/czech.lng"},
+        { own, "english.lng", own },
+        { folder.path("missing.lng"), "english.lng", base + "jazyky/english.lng" },
+        { "", "english.lng", base + "jazyky/english.lng" },
+        { "", "missing.lng", base + "jazyky/czech.lng" },
+        { "", "", base + "jazyky/czech.lng" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VyberSouborJazyka(c.commandLine, base, c.setting), c.expected) << c.commandLine << " " << c.setting;

@@ -12,12 +12,8 @@
 #include "core/text/Cp1250.h"
 #include "core/text/FileIO.h"
 
-namespace
-{
-std::string Cp(const char* utf8)
-{
-    return Utf8ToCp1250(utf8);
-}
+namespace {
+std::string Cp(const char* utf8) { return Utf8ToCp1250(utf8); }
 
 // Hands out a fixed list of draws and fails the test when the code asks for more or out of range.
 struct Scripted
@@ -44,7 +40,7 @@ std::vector<PolozkaZkouseni> Pool(std::initializer_list<const char*> answers)
 {
     std::vector<PolozkaZkouseni> pool;
     for (const char* a : answers) {
-        pool.push_back({std::string("q") + a, a});
+        pool.push_back({ std::string("q") + a, a });
     }
     return pool;
 }
@@ -52,15 +48,15 @@ std::vector<PolozkaZkouseni> Pool(std::initializer_list<const char*> answers)
 Tabulka SmallTable()
 {
     Tabulka t;
-    t.Hlavicka = {"Znak", "Kod", "Pozn"};
-    t.Radky = {{"A", "\xB7-", ""}, {"B", "-\xB7\xB7\xB7", ""}, {"C", "-\xB7-\xB7", ""}};
+    t.Hlavicka = { "Znak", "Kod", "Pozn" };
+    t.Radky = { { "A", "\xB7-", "" }, { "B", "-\xB7\xB7\xB7", "" }, { "C", "-\xB7-\xB7", "" } };
     return t;
 }
 } // namespace
 
 TEST(ZkouseniOznac, MarkingButtonsOnMixedItems)
 {
-    const std::vector<std::string> items = {"A", "ch", Cp("Č"), "1", "12", ".", "CH", "z", "0"};
+    const std::vector<std::string> items = { "A", "ch", Cp("Č"), "1", "12", ".", "CH", "z", "0" };
     const auto apply = [&](Oznaceni button, std::vector<bool> ticks) {
         for (size_t i = 0; i < items.size(); ++i) {
             ticks[i] = OznacitPolozku(button, items[i], ticks[i]);
@@ -69,12 +65,12 @@ TEST(ZkouseniOznac, MarkingButtonsOnMixedItems)
     };
     const std::vector<bool> none(items.size(), false);
     EXPECT_EQ(apply(Oznaceni::Pismena, none),
-              (std::vector<bool> {true, true, false, false, false, false, true, true, false}));
+        (std::vector<bool> { true, true, false, false, false, false, true, true, false }));
     EXPECT_EQ(apply(Oznaceni::Cisla, none),
-              (std::vector<bool> {false, false, false, true, false, false, false, false, true}));
+        (std::vector<bool> { false, false, false, true, false, false, false, false, true }));
     // Letters after digits keep the digits; neither button ever removes a tick.
     const std::vector<bool> both = apply(Oznaceni::Pismena, apply(Oznaceni::Cisla, none));
-    EXPECT_EQ(both, (std::vector<bool> {true, true, false, true, false, false, true, true, true}));
+    EXPECT_EQ(both, (std::vector<bool> { true, true, false, true, false, false, true, true, true }));
     const std::vector<bool> all(items.size(), true);
     EXPECT_EQ(apply(Oznaceni::Pismena, all), all);
     EXPECT_EQ(apply(Oznaceni::Cisla, all), all);
@@ -85,7 +81,7 @@ TEST(ZkouseniOznac, MarkingButtonsOnMixedItems)
 TEST(ZkouseniPool, ColumnsBySubjectAndDirection)
 {
     const Tabulka t = SmallTable();
-    const std::vector<bool> ticks = {true, false, true, true, true};   // more ticks than rows: ignored
+    const std::vector<bool> ticks = { true, false, true, true, true }; // more ticks than rows: ignored
     const auto fromMorse = SestavOtazky(t, ticks, false, false);
     ASSERT_EQ(fromMorse.size(), 2u);
     EXPECT_EQ(fromMorse[0].Otazka, "\xB7-");
@@ -96,11 +92,11 @@ TEST(ZkouseniPool, ColumnsBySubjectAndDirection)
     EXPECT_EQ(toMorse[1].Odpoved, "-\xB7-\xB7");
 
     Tabulka q;
-    q.Radky = {{"QRL", "Are you busy?", ""}};
-    const auto qFrom = SestavOtazky(q, {true}, true, false);
+    q.Radky = { { "QRL", "Are you busy?", "" } };
+    const auto qFrom = SestavOtazky(q, { true }, true, false);
     EXPECT_EQ(qFrom[0].Otazka, "QRL");
     EXPECT_EQ(qFrom[0].Odpoved, "Are you busy?");
-    const auto qTo = SestavOtazky(q, {true}, true, true);
+    const auto qTo = SestavOtazky(q, { true }, true, true);
     EXPECT_EQ(qTo[0].Otazka, "Are you busy?");
     EXPECT_EQ(qTo[0].Odpoved, "QRL");
 }
@@ -109,46 +105,46 @@ TEST(ZkouseniStart, ChecksAndChoiceOfAnswerKind)
 {
     TZkouseni z;
     EXPECT_EQ(z.Zacit({}, false, false, true), ChybaStartu::NeniCoZkouset);
-    EXPECT_EQ(z.Zacit(Pool({"a", "b", "c", "d"}), true, true, false), ChybaStartu::MaloPolozek);
-    EXPECT_TRUE(z.Otazky.empty());   // a refusal changes nothing
+    EXPECT_EQ(z.Zacit(Pool({ "a", "b", "c", "d" }), true, true, false), ChybaStartu::MaloPolozek);
+    EXPECT_TRUE(z.Otazky.empty()); // a refusal changes nothing
 
     // Multiple choice asked for with fewer than 5 pairs: typed answers, silently.
-    EXPECT_EQ(z.Zacit(Pool({"a", "b", "c", "d"}), false, false, true), ChybaStartu::Zadna);
+    EXPECT_EQ(z.Zacit(Pool({ "a", "b", "c", "d" }), false, false, true), ChybaStartu::Zadna);
     EXPECT_FALSE(z.VyberZMoznosti);
     // Q-codes "to" always choose, whatever the check box says.
-    EXPECT_EQ(z.Zacit(Pool({"a", "b", "c", "d", "e"}), true, true, false), ChybaStartu::Zadna);
+    EXPECT_EQ(z.Zacit(Pool({ "a", "b", "c", "d", "e" }), true, true, false), ChybaStartu::Zadna);
     EXPECT_TRUE(z.VyberZMoznosti);
-    EXPECT_EQ(z.Zacit(Pool({"a", "b", "c", "d", "e"}), false, true, true), ChybaStartu::Zadna);
+    EXPECT_EQ(z.Zacit(Pool({ "a", "b", "c", "d", "e" }), false, true, true), ChybaStartu::Zadna);
     EXPECT_TRUE(z.VyberZMoznosti);
-    EXPECT_EQ(z.Zacit(Pool({"a", "b", "c", "d", "e"}), false, true, false), ChybaStartu::Zadna);
+    EXPECT_EQ(z.Zacit(Pool({ "a", "b", "c", "d", "e" }), false, true, false), ChybaStartu::Zadna);
     EXPECT_FALSE(z.VyberZMoznosti);
 
     // Five pairs but only four different answers would never fill the slots: refused.
     z.Spravne = 3;
-    EXPECT_EQ(z.Zacit(Pool({"a", "b", "c", "d", "d"}), false, false, true), ChybaStartu::MaloRuznychOdpovedi);
-    EXPECT_EQ(z.Zacit(Pool({"a", "b", "c", "d", "d"}), true, true, false), ChybaStartu::MaloRuznychOdpovedi);
+    EXPECT_EQ(z.Zacit(Pool({ "a", "b", "c", "d", "d" }), false, false, true), ChybaStartu::MaloRuznychOdpovedi);
+    EXPECT_EQ(z.Zacit(Pool({ "a", "b", "c", "d", "d" }), true, true, false), ChybaStartu::MaloRuznychOdpovedi);
     EXPECT_EQ(z.Spravne, 3);
     // Without multiple choice duplicates are fine; a start clears the counts.
-    EXPECT_EQ(z.Zacit(Pool({"a", "b", "c", "d", "d"}), false, false, false), ChybaStartu::Zadna);
+    EXPECT_EQ(z.Zacit(Pool({ "a", "b", "c", "d", "d" }), false, false, false), ChybaStartu::Zadna);
     EXPECT_EQ(z.Spravne, 0);
     // Letter case makes answers different.
-    EXPECT_EQ(z.Zacit(Pool({"a", "A", "b", "c", "d"}), false, false, true), ChybaStartu::Zadna);
+    EXPECT_EQ(z.Zacit(Pool({ "a", "A", "b", "c", "d" }), false, false, true), ChybaStartu::Zadna);
 }
 
 TEST(ZkouseniNovaOtazka, OneRedrawOnlyAndItStands)
 {
     TZkouseni z;
     z.AktualniOtazka = 2;
-    ASSERT_EQ(z.Zacit(Pool({"a", "b", "c", "d"}), false, false, false), ChybaStartu::Zadna);
-    EXPECT_EQ(z.AktualniOtazka, 2);   // a new run keeps it
+    ASSERT_EQ(z.Zacit(Pool({ "a", "b", "c", "d" }), false, false, false), ChybaStartu::Zadna);
+    EXPECT_EQ(z.AktualniOtazka, 2); // a new run keeps it
 
-    Scripted s {{2, 2, 2, 3, 1}};
-    z.NovaOtazka(s.fn());             // repeat, redraw repeats again: it stands
+    Scripted s { { 2, 2, 2, 3, 1 } };
+    z.NovaOtazka(s.fn()); // repeat, redraw repeats again: it stands
     EXPECT_EQ(z.AktualniOtazka, 2);
     EXPECT_EQ(s.asked, 2);
-    z.NovaOtazka(s.fn());             // repeat, redraw gives 3
+    z.NovaOtazka(s.fn()); // repeat, redraw gives 3
     EXPECT_EQ(z.AktualniOtazka, 3);
-    z.NovaOtazka(s.fn());             // different at once: one draw
+    z.NovaOtazka(s.fn()); // different at once: one draw
     EXPECT_EQ(z.AktualniOtazka, 1);
     EXPECT_EQ(s.asked, 5);
     EXPECT_EQ(z.Otazka().Odpoved, "b");
@@ -157,8 +153,8 @@ TEST(ZkouseniNovaOtazka, OneRedrawOnlyAndItStands)
 TEST(ZkouseniNovaOtazka, OnePairPoolAsksTheSameQuestion)
 {
     TZkouseni z;
-    z.AktualniOtazka = 7;   // left by an earlier, bigger pool
-    ASSERT_EQ(z.Zacit(Pool({"a"}), false, false, true), ChybaStartu::Zadna);
+    z.AktualniOtazka = 7; // left by an earlier, bigger pool
+    ASSERT_EQ(z.Zacit(Pool({ "a" }), false, false, true), ChybaStartu::Zadna);
     TNahoda nahoda(1);
     for (int round = 0; round < 5; ++round) {
         z.NovaOtazka(std::ref(nahoda));
@@ -170,31 +166,31 @@ TEST(ZkouseniNovaOtazka, SlotsRedrawDuplicatesAndSwapTheRightAnswer)
 {
     TZkouseni z;
     z.AktualniOtazka = 0;
-    ASSERT_EQ(z.Zacit(Pool({"a", "b", "c", "d", "e", "f"}), false, false, true), ChybaStartu::Zadna);
+    ASSERT_EQ(z.Zacit(Pool({ "a", "b", "c", "d", "e", "f" }), false, false, true), ChybaStartu::Zadna);
     // question 1 ("b"); slots: 1 (dup of A1), 3, 3 (dup), 0, 5, 2; p = 2.
-    Scripted s {{1, 1, 3, 3, 0, 5, 2, 2}};
+    Scripted s { { 1, 1, 3, 3, 0, 5, 2, 2 } };
     z.NovaOtazka(s.fn());
     EXPECT_TRUE(s.draws.empty());
     EXPECT_EQ(z.AktualniOtazka, 1);
     // "b" moved to slot 3, the wrong answer of slot 3 ("a") to slot 1.
-    EXPECT_EQ(z.Moznosti, (std::array<std::string, 5> {"a", "d", "b", "f", "c"}));
+    EXPECT_EQ(z.Moznosti, (std::array<std::string, 5> { "a", "d", "b", "f", "c" }));
 
-    Scripted nothingMoves {{4, 0, 1, 2, 3, 0}};
+    Scripted nothingMoves { { 4, 0, 1, 2, 3, 0 } };
     z.NovaOtazka(nothingMoves.fn());
-    EXPECT_EQ(z.Moznosti, (std::array<std::string, 5> {"e", "a", "b", "c", "d"}));
+    EXPECT_EQ(z.Moznosti, (std::array<std::string, 5> { "e", "a", "b", "c", "d" }));
 }
 
 TEST(ZkouseniNovaOtazka, FivePairPoolShowsAllAnswersRightOneAnywhere)
 {
     TZkouseni z;
-    ASSERT_EQ(z.Zacit(Pool({"a", "b", "c", "d", "e"}), false, false, true), ChybaStartu::Zadna);
+    ASSERT_EQ(z.Zacit(Pool({ "a", "b", "c", "d", "e" }), false, false, true), ChybaStartu::Zadna);
     TNahoda nahoda(12345);
     std::set<size_t> places;
     for (int round = 0; round < 200; ++round) {
         z.NovaOtazka(std::ref(nahoda));
         std::array<std::string, 5> sorted = z.Moznosti;
         std::sort(sorted.begin(), sorted.end());
-        EXPECT_EQ(sorted, (std::array<std::string, 5> {"a", "b", "c", "d", "e"}));
+        EXPECT_EQ(sorted, (std::array<std::string, 5> { "a", "b", "c", "d", "e" }));
         const auto it = std::find(z.Moznosti.begin(), z.Moznosti.end(), z.Otazka().Odpoved);
         ASSERT_NE(it, z.Moznosti.end());
         places.insert(static_cast<size_t>(it - z.Moznosti.begin()));
@@ -237,27 +233,27 @@ TEST(ZkouseniVyhodnot, ComparisonRules)
     nastaveni.ZnakyTecky = ".+*";
     nastaveni.ZnakyCarky = "_";
     const std::vector<AnswerCase> cases = {
-        {"morse with other dot and dash", false, true, false, "\xB7-", "._", true},
-        {"morse plus and star", false, true, false, "\xB7\xB7-", "+*-", true},
-        {"morse wrong length", false, true, false, "\xB7-", ".", false},
-        {"morse trailing blank counts", false, true, false, "\xB7-", "._ ", false},
-        {"small a for A", false, false, false, "A", "a", true},
-        {"small a-acute for A-acute", false, false, false, Cp("Á"), Cp("á"), false},
-        {"full stop", false, false, false, ".", ".", true},
-        {"ch for CH", false, false, false, "CH", "ch", true},
-        {"empty typed answer", false, false, false, "A", "", false},
-        {"empty against empty", false, false, false, "", "", true},
-        {"leading blank", false, false, false, "A", " a", false},
-        {"meaning ignores ascii case", true, false, false, "Are you busy?", "ARE YOU BUSY?", true},
-        {"meaning keeps czech case", true, false, false, Cp("Čas"), Cp("čas"), false},
-        {"choice exact", false, false, true, "A", "A", true},
-        {"choice case counts", false, false, true, "A", "a", false},
-        {"choice morse not normalised", false, true, true, "\xB7-", "._", false},
+        { "morse with other dot and dash", false, true, false, "\xB7-", "._", true },
+        { "morse plus and star", false, true, false, "\xB7\xB7-", "+*-", true },
+        { "morse wrong length", false, true, false, "\xB7-", ".", false },
+        { "morse trailing blank counts", false, true, false, "\xB7-", "._ ", false },
+        { "small a for A", false, false, false, "A", "a", true },
+        { "small a-acute for A-acute", false, false, false, Cp("Á"), Cp("á"), false },
+        { "full stop", false, false, false, ".", ".", true },
+        { "ch for CH", false, false, false, "CH", "ch", true },
+        { "empty typed answer", false, false, false, "A", "", false },
+        { "empty against empty", false, false, false, "", "", true },
+        { "leading blank", false, false, false, "A", " a", false },
+        { "meaning ignores ascii case", true, false, false, "Are you busy?", "ARE YOU BUSY?", true },
+        { "meaning keeps czech case", true, false, false, Cp("Čas"), Cp("čas"), false },
+        { "choice exact", false, false, true, "A", "A", true },
+        { "choice case counts", false, false, true, "A", "a", false },
+        { "choice morse not normalised", false, true, true, "\xB7-", "._", false },
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
         TZkouseni z;
-        ASSERT_EQ(z.Zacit({{"q", c.stored}}, c.qKody, c.doMorse, false), ChybaStartu::Zadna);
+        ASSERT_EQ(z.Zacit({ { "q", c.stored } }, c.qKody, c.doMorse, false), ChybaStartu::Zadna);
         EXPECT_EQ(z.Vyhodnot(c.given, c.zMoznosti, nastaveni), c.right);
         EXPECT_EQ(z.Zodpovezeno, 1);
         EXPECT_EQ(z.Spravne, c.right ? 1 : 0);
@@ -269,8 +265,8 @@ TEST(ZkouseniUspesnost, RoundsHalfToEven)
     const struct
     {
         int spravne, zodpovezeno, expected;
-    } cases[] = {{0, 0, 0}, {0, 5, 0},     {1, 8, 12},   {3, 8, 38},   {5, 8, 62},  {3, 4, 75}, {1, 3, 33},
-                 {2, 3, 67}, {1, 2, 50},   {1, 200, 0},  {3, 200, 2},  {5, 5, 100}, {7, 7, 100}};
+    } cases[] = { { 0, 0, 0 }, { 0, 5, 0 }, { 1, 8, 12 }, { 3, 8, 38 }, { 5, 8, 62 }, { 3, 4, 75 }, { 1, 3, 33 },
+        { 2, 3, 67 }, { 1, 2, 50 }, { 1, 200, 0 }, { 3, 200, 2 }, { 5, 5, 100 }, { 7, 7, 100 } };
     for (const auto& c : cases) {
         EXPECT_EQ(SpoctiUspesnost(c.spravne, c.zodpovezeno), c.expected) << c.spravne << "/" << c.zodpovezeno;
     }
@@ -297,23 +293,21 @@ TEST_F(ZkouseniStatistika, EntryValueFormat)
     EXPECT_EQ(ZaznamStatistiky(0, 0, "0:00:00", ""), "0;0;0:00:00;");
 }
 
-TEST_F(ZkouseniStatistika, MissingFileListsNoUsers)
-{
-    EXPECT_TRUE(UzivateleStatistiky(m_file).empty());
-}
+TEST_F(ZkouseniStatistika, MissingFileListsNoUsers) { EXPECT_TRUE(UzivateleStatistiky(m_file).empty()); }
 
 TEST_F(ZkouseniStatistika, WritesInPlaceAndKeepsOtherUsers)
 {
-    ASSERT_TRUE(WriteFileAtomic(m_file, "; comment\r\n[Petr]\r\n1.1.2020 10:00:00=3;2;0:01:00;x\r\n\r\n[Anonym]\r\n"
-                                        "2.1.2020 8:00:00=1;1;0:00:10;y\r\n"));
+    ASSERT_TRUE(WriteFileAtomic(m_file,
+        "; comment\r\n[Petr]\r\n1.1.2020 10:00:00=3;2;0:01:00;x\r\n\r\n[Anonym]\r\n"
+        "2.1.2020 8:00:00=1;1;0:00:10;y\r\n"));
     ASSERT_TRUE(ZapisStatistiku(m_file, Cp("Jiří"), "15.12.2026 5:00:00", Cp("12;10;0:03:25;Překlad z pipovky")));
     ASSERT_TRUE(ZapisStatistiku(m_file, "Anonym", "2.1.2020 8:00:00", "4;4;0:00:20;z"));
     ASSERT_TRUE(ZapisStatistiku(m_file, "Petr", "3.1.2020 9:00:00", "0;0;0:00:01;w"));
-    EXPECT_EQ(UzivateleStatistiky(m_file), (std::vector<std::string> {"Petr", "Anonym", Cp("Jiří")}));
+    EXPECT_EQ(UzivateleStatistiky(m_file), (std::vector<std::string> { "Petr", "Anonym", Cp("Jiří") }));
     EXPECT_EQ(*ReadFileBytes(m_file),
-              "; comment\r\n[Petr]\r\n1.1.2020 10:00:00=3;2;0:01:00;x\r\n3.1.2020 9:00:00=0;0;0:00:01;w\r\n\r\n"
-              "[Anonym]\r\n2.1.2020 8:00:00=4;4;0:00:20;z\r\n" +
-                  Cp("[Jiří]\r\n15.12.2026 5:00:00=12;10;0:03:25;Překlad z pipovky\r\n"));
+        "; comment\r\n[Petr]\r\n1.1.2020 10:00:00=3;2;0:01:00;x\r\n3.1.2020 9:00:00=0;0;0:00:01;w\r\n\r\n"
+        "[Anonym]\r\n2.1.2020 8:00:00=4;4;0:00:20;z\r\n"
+            + Cp("[Jiří]\r\n15.12.2026 5:00:00=12;10;0:03:25;Překlad z pipovky\r\n"));
 }
 
 TEST_F(ZkouseniStatistika, UnreadableFileIsNotReplaced)

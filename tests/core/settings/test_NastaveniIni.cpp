@@ -20,7 +20,7 @@ const std::string kAutodetekce = "Autodetekce sm\xEC"
                                  "ru p\xF8"
                                  "ekladu";
 
-// The file UlozNastaveni writes for the built-in defaults into a new file: Part 4.1's key order.
+// The file UlozNastaveni writes for the built-in defaults into a new file, in its fixed key order.
 const std::string kVychoziSoubor = "[Obecne]\r\n"
                                    "Pismo=MS Sans Serif\r\n"
                                    "Velikost pisma=12\r\n"

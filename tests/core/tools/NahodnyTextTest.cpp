@@ -8,17 +8,10 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
-bool JeCislice(char c)
-{
-    return c >= '0' && c <= '9';
-}
+namespace {
+bool JeCislice(char c) { return c >= '0' && c <= '9'; }
 
-bool JePismeno(char c)
-{
-    return std::isalpha(static_cast<unsigned char>(c)) != 0;
-}
+bool JePismeno(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 // What the checks saw over all texts, so that a generator stuck on a narrow path is noticed too.
 struct Pozorovani
@@ -124,22 +117,23 @@ TEST(VytvorNahodnyText, FollowsTheRulesOverManySeeds)
     Pozorovani p;
     for (unsigned seed = 0; seed < 5000; ++seed) {
         std::mt19937 generator(seed);
-        const NahodneCislo nahodne = [&generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); };
+        const NahodneCislo nahodne
+            = [&generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); };
         const std::string text = VytvorNahodnyText(nahodne);
         const std::string chyba = Zkontroluj(text, p);
         ASSERT_EQ(chyba, "") << "seed " << seed << ": " << text;
     }
-    EXPECT_EQ(p.pocetVet, (std::set<int> {1, 2, 3}));
-    EXPECT_EQ(p.slovVeVete, (std::set<int> {1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(p.slovPoKratke, (std::set<int> {3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(p.delkySlov, (std::set<int> {1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(p.pocetVet, (std::set<int> { 1, 2, 3 }));
+    EXPECT_EQ(p.slovVeVete, (std::set<int> { 1, 2, 3, 4, 5, 6, 7, 8 }));
+    EXPECT_EQ(p.slovPoKratke, (std::set<int> { 3, 4, 5, 6, 7, 8 }));
+    EXPECT_EQ(p.delkySlov, (std::set<int> { 1, 2, 3, 4, 5, 6, 7, 8 }));
     for (char c = 'a'; c <= 'y'; ++c) {
         EXPECT_TRUE(p.znaky.count(c)) << c;
     }
     for (char c = '0'; c <= '8'; ++c) {
         EXPECT_TRUE(p.znaky.count(c)) << c;
     }
-    for (char c : {'.', '?', '!'}) {
+    for (char c : { '.', '?', '!' }) {
         EXPECT_TRUE(p.znaky.count(c)) << c;
     }
     EXPECT_GT(p.carek, 0);
@@ -150,21 +144,21 @@ TEST(VytvorNahodnyText, DrawsInTheDocumentedOrder)
 {
     // Each pair: the bound the generator must ask for, and the answer given.
     const std::vector<std::pair<int, int>> tahy = {
-        {3, 1},                            // two sentences
-        {8, 1},                            // first sentence: two words
-        {5, 0}, {8, 2},                    // first word cannot be a number; three letters
-        {4, 0}, {6, 1},                    // after the starting consonant: a vowel, "e"
-        {25, 24}, {25, 1},                 // after vowels any letter: "y", "b"
-        {5, 4},                            // ", "
-        {5, 0}, {8, 1}, {9, 8}, {9, 0},    // a number of two digits "80"
-        {5, 3},                            // "?" and a blank
-        {6, 0},                            // after a short sentence: 2 + 0, three words
-        {8, 0}, {4, 3}, {25, 14},          // "O": no number draw after a number
-        {5, 0},                            // " "
-        {5, 1}, {8, 0}, {25, 0},           // "a" straight after the vowel "o"
-        {5, 2},                            // " "
-        {5, 0}, {8, 0}, {9, 3},            // "3"
-        {5, 4},                            // "!", no blank after the last sentence
+        { 3, 1 }, // two sentences
+        { 8, 1 }, // first sentence: two words
+        { 5, 0 }, { 8, 2 }, // first word cannot be a number; three letters
+        { 4, 0 }, { 6, 1 }, // after the starting consonant: a vowel, "e"
+        { 25, 24 }, { 25, 1 }, // after vowels any letter: "y", "b"
+        { 5, 4 }, // ", "
+        { 5, 0 }, { 8, 1 }, { 9, 8 }, { 9, 0 }, // a number of two digits "80"
+        { 5, 3 }, // "?" and a blank
+        { 6, 0 }, // after a short sentence: 2 + 0, three words
+        { 8, 0 }, { 4, 3 }, { 25, 14 }, // "O": no number draw after a number
+        { 5, 0 }, // " "
+        { 5, 1 }, { 8, 0 }, { 25, 0 }, // "a" straight after the vowel "o"
+        { 5, 2 }, // " "
+        { 5, 0 }, { 8, 0 }, { 9, 3 }, // "3"
+        { 5, 4 }, // "!", no blank after the last sentence
     };
     size_t poradi = 0;
     const NahodneCislo nahodne = [&](int n) {

@@ -6,8 +6,7 @@
 
 #include "core/text/Cp1250.h"
 
-namespace
-{
+namespace {
 const std::string kZacatek = "mailto:adresat@example.com?Subject=Raviziv&Body=";
 
 // Reverses the percent-encoding; fails the test on anything but unreserved characters and %XX.
@@ -24,7 +23,8 @@ std::string Dekoduj(std::string_view body)
             i += 2;
         } else {
             const auto c = static_cast<unsigned char>(body[i]);
-            const bool nerezervovany = std::isalnum(c) || std::string_view("-._~").find(body[i]) != std::string_view::npos;
+            const bool nerezervovany
+                = std::isalnum(c) || std::string_view("-._~").find(body[i]) != std::string_view::npos;
             EXPECT_TRUE(nerezervovany) << "raw character " << body[i];
             out += body[i];
         }
@@ -36,8 +36,7 @@ std::string Dekoduj(std::string_view body)
 TEST(OdkazEmailu, ReservedCharactersAndLineBreaksAreEncoded)
 {
     EXPECT_EQ(OdkazEmailu(""), kZacatek);
-    EXPECT_EQ(OdkazEmailu("a&b?c#d%e\tf\r\ng h/+=;"),
-              kZacatek + "a%26b%3Fc%23d%25e%09f%0D%0Ag%20h%2F%2B%3D%3B");
+    EXPECT_EQ(OdkazEmailu("a&b?c#d%e\tf\r\ng h/+=;"), kZacatek + "a%26b%3Fc%23d%25e%09f%0D%0Ag%20h%2F%2B%3D%3B");
     // Czech letters go as UTF-8.
     EXPECT_EQ(OdkazEmailu(Utf8ToCp1250("č·")), kZacatek + "%C4%8D%C2%B7");
 }

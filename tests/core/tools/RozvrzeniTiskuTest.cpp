@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 // Ten units a character: a page 300 wide leaves a usable width of 100, ten characters.
-int Sirka(std::string_view text)
-{
-    return static_cast<int>(text.size()) * 10;
-}
+int Sirka(std::string_view text) { return static_cast<int>(text.size()) * 10; }
 
 constexpr int kSirka = 300;
 constexpr int kVyska = 2000;
@@ -33,11 +29,11 @@ TEST(RozvrhniTisk, LineBreaksAndControlCharacters)
 {
     using V = std::vector<std::string>;
     EXPECT_EQ(Radky(""), V {});
-    EXPECT_EQ(Radky("ab\r\ncd"), (V {"ab", "cd"}));
+    EXPECT_EQ(Radky("ab\r\ncd"), (V { "ab", "cd" }));
     // The line feed after the last CR adds no line; a lone LF breaks nothing; tabs vanish.
-    EXPECT_EQ(Radky("ab\r\n"), (V {"ab"}));
-    EXPECT_EQ(Radky("a\nb\tc"), (V {"abc"}));
-    EXPECT_EQ(Radky("\r\n\r\nx"), (V {"", "", "x"}));
+    EXPECT_EQ(Radky("ab\r\n"), (V { "ab" }));
+    EXPECT_EQ(Radky("a\nb\tc"), (V { "abc" }));
+    EXPECT_EQ(Radky("\r\n\r\nx"), (V { "", "", "x" }));
 
     const auto radky = RozvrhniTisk("ab\r\ncd", Sirka, kSirka, kVyska, kKrok);
     ASSERT_EQ(radky.size(), 2u);
@@ -55,15 +51,15 @@ TEST(RozvrhniTisk, BreaksOnlyAtBlankOrSlashKeepingTheSeparator)
         V expected;
     } cases[] = {
         // Exactly the usable width still fits; the break comes when it is exceeded.
-        {"aaaa/bbbbb/cc dd", {"aaaa/bbbbb/", "cc dd"}},
-        {"aaaa/bbbbbb/cc", {"aaaa/", "bbbbbb/cc"}},
-        {"aaaa/bbbb/cccc dddd", {"aaaa/bbbb/", "cccc dddd"}},
-        {".-/-...//-.-./-..//./..-./", {".-/-...//", "-.-./-..//", "./..-./"}},
+        { "aaaa/bbbbb/cc dd", { "aaaa/bbbbb/", "cc dd" } },
+        { "aaaa/bbbbbb/cc", { "aaaa/", "bbbbbb/cc" } },
+        { "aaaa/bbbb/cccc dddd", { "aaaa/bbbb/", "cccc dddd" } },
+        { ".-/-...//-.-./-..//./..-./", { ".-/-...//", "-.-./-..//", "./..-./" } },
         // The last word of a line joins it untested, even when too wide.
-        {"aaaa bbbbbbbbbb\r\ncc", {"aaaa bbbbbbbbbb", "cc"}},
+        { "aaaa bbbbbbbbbb\r\ncc", { "aaaa bbbbbbbbbb", "cc" } },
         // A word wider than the page stands alone, after an empty line when it opens the text.
-        {"ab verylongword cd ef", {"ab ", "verylongword ", "cd ef"}},
-        {"verylongword ab cd", {"", "verylongword ", "ab cd"}},
+        { "ab verylongword cd ef", { "ab ", "verylongword ", "cd ef" } },
+        { "verylongword ab cd", { "", "verylongword ", "ab cd" } },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Radky(c.text), c.expected) << c.text;
@@ -78,10 +74,10 @@ TEST(RozvrhniTisk, NewPageWhenTheStepPassesTheBottomLimit)
         int vyska;
         int radkuNaPrvniStrance;
     } cases[] = {
-        {500, 5},  // limit 300: the line at 250 ends exactly at the limit, the next still fits at 300
-        {499, 4},  // limit 299: the line at 250 ends below it
-        {400, 3},  // limit 200
-        {300, 1},  // limit 100: every line gets its own page
+        { 500, 5 }, // limit 300: the line at 250 ends exactly at the limit, the next still fits at 300
+        { 499, 4 }, // limit 299: the line at 250 ends below it
+        { 400, 3 }, // limit 200
+        { 300, 1 }, // limit 100: every line gets its own page
     };
     const std::string text = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11";
     for (const auto& c : cases) {

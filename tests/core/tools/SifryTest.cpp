@@ -4,8 +4,7 @@
 
 #include "core/text/Cp1250.h"
 
-namespace
-{
+namespace {
 // Morse written with "." and "-" for readability; the program's standard dot is the middle dot.
 std::string M(std::string_view ascii)
 {
@@ -44,7 +43,7 @@ TEST(SifraHeslem, KeyHasSevenBitsPerCharacterAndKnownValues)
     EXPECT_EQ(KlicHesla(std::string(1, kVsechnyBity)), std::vector<bool>(7, true));
     EXPECT_EQ(KlicHesla(std::string(1, kZadnyBit)), std::vector<bool>(7, false));
     // The table is fixed for good: texts enciphered by earlier runs must still decipher.
-    EXPECT_EQ(KlicHesla("A"), (std::vector<bool> {false, false, true, true, false, false, false}));
+    EXPECT_EQ(KlicHesla("A"), (std::vector<bool> { false, false, true, true, false, false, false }));
 }
 
 TEST(SifraHeslem, TwoRunsRestoreStandardText)
@@ -55,7 +54,7 @@ TEST(SifraHeslem, TwoRunsRestoreStandardText)
         Utf8ToCp1250(M("Ahoj ..-- č")),
         M("."),
     };
-    for (const std::string heslo : {"a", "heslo", "P4ssw0rd!", "\x7F\x80\xE8"}) {
+    for (const std::string heslo : { "a", "heslo", "P4ssw0rd!", "\x7F\x80\xE8" }) {
         for (const std::string& text : texty) {
             const std::string jednou = SifraHeslem(text, heslo, kNastaveni);
             EXPECT_EQ(jednou.size(), text.size());
@@ -108,13 +107,13 @@ TEST(PrevraceniPismen, ReversesEachGroupBetweenSeparators)
         std::string text;
         std::string expected;
     } cases[] = {
-        {"", ""},
-        {"-..", "..-"},
-        {".-/-...//-.-.", "-./...-//.-.-"},
-        {"abc def", "cba fed"},
-        {" /\r\n", " /\r\n"},
-        {".--\r\n-..-\r\n\r\n--.- ", "--.\r\n-..-\r\n\r\n-.-- "},
-        {"/ab\r\ncd/", "/ba\r\ndc/"},
+        { "", "" },
+        { "-..", "..-" },
+        { ".-/-...//-.-.", "-./...-//.-.-" },
+        { "abc def", "cba fed" },
+        { " /\r\n", " /\r\n" },
+        { ".--\r\n-..-\r\n\r\n--.- ", "--.\r\n-..-\r\n\r\n-.-- " },
+        { "/ab\r\ncd/", "/ba\r\ndc/" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PrevraceniPismen(c.text), c.expected) << c.text;

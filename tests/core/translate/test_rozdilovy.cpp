@@ -283,7 +283,7 @@ Tabulka NahodnaAbeceda(Nahoda& r)
 {
     static const std::vector<std::string> znaky = {
         "A", "B", "C", "H", "E", "a", "e", "CH", "ch", "Ch", "AB", "ABC", "BA", "", ".", "?", "!", "(", ")",
-        "1", "2", "Q", "R", "L", " x", Utf8ToCp1250("É"), Utf8ToCp1250("Ě"), Utf8ToCp1250("é"),
+        "1", "2", "Q", "R", "L", " x", "..", ".A", Utf8ToCp1250("É"), Utf8ToCp1250("Ě"), Utf8ToCp1250("é"),
         Utf8ToCp1250("Č"), Utf8ToCp1250("č"), Utf8ToCp1250("ČH"), Utf8ToCp1250("Á"), Utf8ToCp1250("ä"),
         Utf8ToCp1250("Ľ"), Utf8ToCp1250("ĺ")};
     Tabulka t;

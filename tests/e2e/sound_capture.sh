@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The real program plays Morse code through PulseAudio into a null sink; the sink's monitor is
+# recorded and checked for tone lengths, pitch and rhythm. Needs the server of scripts/pulse.sh:
+# without one the test is skipped, unless the test run started one (RAVIZIV_PULSE set), when a
+# missing server is a failure.
+set -u
+binary="$1"
+check="$(dirname "$binary")/capture_check"
+fail() { echo "FAIL: $*"; exit 1; }
+no_server() {
+    [[ -n "${RAVIZIV_PULSE:-}" ]] && fail "$*"
+    echo "SKIP: $* (start one with: eval \"\$(scripts/pulse.sh start)\")"
+    exit 0
+}
+
+command -v parec >/dev/null && command -v pactl >/dev/null || no_server "parec or pactl is not installed"
+pactl info >/dev/null 2>&1 || no_server "no PulseAudio server to play into"
+pactl list short sinks 2>/dev/null | awk '{print $2}' | grep -qx cap || no_server "the sound server has no null sink \"cap\""
+[[ -x "$check" ]] || fail "the capture checker was not built: $check"
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Czech tables, dot 50 ms, the other lengths at their defaults, 600 Hz.
+printf '[Obecne]\r\nJazyk=czech.lng\r\n[Zvuk]\r\nDelka tecky=50\r\nDelka carky=3\r\nMezera mezi zvuky=1\r\nMezera mezi znaky=3\r\nMezera mezi slovy=5\r\nMezera mezi vetami=10\r\nVyska tonu=600\r\n' >"$work/r.ini"
+
+# play <morse> <seconds to record after the start> <capture file>
+play() {
+    local morse="$1" seconds="$2" capture="$3"
+    printf '%s' "$morse" >"$work/in.txt"
+    parec -d cap.monitor --rate=96000 --channels=2 --format=s16le --raw >"$capture" &
+    local recorder=$!
+    pids+=("$recorder")
+    sleep 0.5
+    env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=pulseaudio \
+        "$binary" "-CONFIG:$work/r.ini" -READONLY -MORSETOTEXT -SOUND "$work/in.txt" >"$work/log" 2>&1 &
+    local program=$!
+    pids+=("$program")
+    sleep "$seconds"
+    kill -0 "$program" 2>/dev/null || fail "the program ended early: $(tail -3 "$work/log")"
+    kill "$program"
+    wait "$program" 2>/dev/null
+    kill "$recorder"
+    wait "$recorder" 2>/dev/null
+}
+
+# The example: a dot, a dash, a word gap and a dash at 50 ms a dot.
+play ".-//-" 4 "$work/short.raw"
+"$check" "$work/short.raw" ".-//-" 50 600 1 || fail "short example outside the targets"
+
+# About 60 seconds of text: no onset more than 1 ms from its ideal time.
+long=""
+for _ in $(seq 38); do long+="-.-./--.-//"; done
+play "$long" 66 "$work/long.raw"
+"$check" "$work/long.raw" "$long" 50 600 1 || fail "60-second text outside the targets"
+echo "sound_capture: ok"
