@@ -6,6 +6,13 @@ bash "$root/scripts/setup.sh"
 
 jobs="$(nproc)"
 status=0
+# The sound tests play through a private PulseAudio with a null sink; it is stopped however the run ends.
+trap 'bash "$root/scripts/pulse.sh" stop' EXIT
+if pulse_env="$(bash "$root/scripts/pulse.sh" start)"; then
+    eval "$pulse_env"
+else
+    echo "No sound server could be started: the sound capture tests are skipped."
+fi
 for variant in release asan; do
     dir="$root/build/$variant"
     if [[ $variant == asan ]]; then

@@ -66,6 +66,13 @@ void SdlPlayer::Play(const uint8_t* image, size_t size, uint64_t id, bool loop, 
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+int64_t SdlPlayer::LastStart() const
+{
+    uint64_t token = 0;
+    const int64_t start = m_mixer.LastStart(token);
+    return token == m_nextToken && token != 0 ? start : -1;
+}
+
 void SdlPlayer::Stop()
 {
     m_mixer.Stop();

@@ -24,6 +24,8 @@ public:
 
     // Frames per callback that SDL granted.
     int BufferFrames() const { return m_bufferFrames; }
+    // The stream sample at which the last image handed over began to sound; -1 while it has not.
+    int64_t LastStart() const;
 
 private:
     SdlPlayer() = default;

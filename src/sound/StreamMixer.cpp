@@ -101,6 +101,8 @@ void StreamMixer::Render(int16_t* out, int frames)
             m_current = std::move(m_scheduled.front());
             m_scheduled.pop_front();
             m_offset = 0;
+            m_lastStart = now;
+            m_lastStartToken = m_current->token;
         }
         int16_t l = 0, r = 0;
         if (m_current) {

@@ -32,6 +32,13 @@ public:
     uint32_t Volume() const { return m_volume.load(); }
     // The next sample to be rendered.
     int64_t Position() const { return m_position.load(); }
+    // The stream sample at which the last sound started, and its token (0 before any).
+    int64_t LastStart(uint64_t& token) const
+    {
+        std::lock_guard lock(m_mutex);
+        token = m_lastStartToken;
+        return m_lastStart;
+    }
 
     void Render(int16_t* out, int frames);
 
@@ -53,4 +60,6 @@ private:
     std::vector<Frames> m_retired;
     std::atomic<int64_t> m_position {0};
     std::atomic<uint32_t> m_volume {0xFFFFFFFFu};
+    int64_t m_lastStart = 0;
+    uint64_t m_lastStartToken = 0;
 };

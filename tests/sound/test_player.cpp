@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "core/tone/TToneGen.h"
@@ -180,6 +181,56 @@ TEST(SdlPlayerTest, OpensOnTheChosenDriverAndItsClockRuns)
     EXPECT_GE(took, std::chrono::milliseconds(90));
     EXPECT_LT(took, std::chrono::milliseconds(1500));
 }
+
+// A key press starts the prepared tone at the earliest sample the stream can still take: within one
+// buffer of the stream position at the press. Measured on the dummy driver, and on PulseAudio when
+// the test run provides a server.
+class PressLatencyTest : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(PressLatencyTest, ToneReachesTheStreamWithinOneBuffer)
+{
+    const std::string driver = GetParam();
+    if (driver == "pulseaudio" && std::getenv("RAVIZIV_PULSE") == nullptr)
+        GTEST_SKIP() << "no PulseAudio server of the test run";
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    auto player = SdlPlayer::Open();
+    setenv("SDL_AUDIODRIVER", saved.empty() ? "dummy" : saved.c_str(), 1);
+    ASSERT_NE(player, nullptr) << driver;
+
+    // Five silent seconds, the size of the keying tone: a capture running meanwhile stays silent.
+    const std::vector<uint8_t> tone = Wave(96000, 1, 16, std::vector<int>(480000, 0));
+    const uint64_t id = 77;
+    player->Play(tone.data(), tone.size(), id, false, false, SoundOutput::kNow);   // converted once
+    player->Stop();
+    // The program opens the stream at start-up; a sound server fills its buffers in the first moments.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int64_t worst = 0;
+    std::chrono::steady_clock::duration worstWait {};
+    for (int press = 0; press < 20; ++press) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(7 * press % 23));
+        const int64_t at = player->Position();
+        const auto pressed = std::chrono::steady_clock::now();
+        player->Play(tone.data(), tone.size(), id, false, false, SoundOutput::kNow);
+        const auto limit = pressed + std::chrono::seconds(2);
+        while (player->LastStart() < 0 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        worstWait = std::max(worstWait, std::chrono::steady_clock::now() - pressed);
+        ASSERT_GE(player->LastStart(), at);
+        worst = std::max(worst, player->LastStart() - at);
+        player->Stop();
+    }
+    const double waitMs = std::chrono::duration<double, std::milli>(worstWait).count();
+    std::printf("%s: buffer %d frames; a press starts %lld frames after the stream position at the press; "
+                "worst wait for the callback that takes it %.2f ms\n",
+                driver.c_str(), player->BufferFrames(), static_cast<long long>(worst), waitMs);
+    EXPECT_LE(worst, player->BufferFrames());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, PressLatencyTest, ::testing::Values("dummy", "pulseaudio"));
 
 TEST(SoundOutputTest, FallsBackToSilenceWithoutADevice)
 {

@@ -6,7 +6,6 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -50,7 +49,6 @@ private slots:
     void sendersChooseInputAndTarget();
     void tablesFollowTheLanguageAndReportMissingFiles();
     void failedTableWriteIsReportedOnce();
-    void measureBig();
 
 private:
     void start(bool detekce);
@@ -371,35 +369,6 @@ void TestPreklad::failedTableWriteIsReportedOnce()
     f.UlozTabulky();
     QCOMPARE(MessageBox::shownMessages().size(), 1);
     QVERIFY(MessageBox::shownMessages().first().contains(QStringLiteral("no/such/abeceda.dat")));
-}
-
-void TestPreklad::measureBig()
-{
-    start(true);
-    TMainForm& f = *m_form;
-    QFile in(QStringLiteral("/tmp/engine-big/big10.txt"));
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    f.memoZadani->setPlainText(QString::fromLatin1(in.readAll()));
-    QElapsedTimer t;
-    t.start();
-    f.tool("toolPrelozit")->click();
-    qInfo() << "full translation ms" << t.elapsed() << f.StatusPanel[1]->text();
-    QTest::qWait(200);
-    f.memoZadani->moveCursor(QTextCursor::End);
-    t.restart();
-    for (int i = 0; i < 20; ++i) {
-        QTest::keyClick(f.memoZadani, Qt::Key_A);
-        QCoreApplication::processEvents();
-    }
-    qInfo() << "20 keystrokes with painting, 32 MB result ms" << t.elapsed();
-    QElapsedTimer klik;
-    QTimer::singleShot(1000, &f, [&] {
-        qInfo() << "progress at cancel" << f.StatusPanel[2]->text();
-        klik.start();
-        f.tool("toolPrelozit")->click();
-    });
-    f.tool("toolPrelozit")->click();
-    qInfo() << "return after click ms" << klik.elapsed() << f.memoPreklad->toPlainText().size();
 }
 
 QTEST_MAIN(TestPreklad)

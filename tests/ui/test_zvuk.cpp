@@ -32,12 +32,15 @@ private slots:
     void elementsAndGaps_data();
     void elementsAndGaps();
     void cancelDropsWhatWasScheduled();
+    void editedSourceIsTranslatedFirst();
+    void alphabetPagePlaysTheCurrentRow();
     void keyingStateTable_data();
     void keyingStateTable();
 
 private:
     // The form on a private data folder, its generator on a recording player, Morse-to-text direction.
     void start(const QString& text);
+    static void defaultLengths();
     void waitForEnd();
 
     std::unique_ptr<TestFolder> m_folder;
@@ -71,15 +74,22 @@ void TestZvuk::cleanup()
     NastaveniProgramu = m_saved;
 }
 
-void TestZvuk::start(const QString& text)
+void TestZvuk::defaultLengths()
 {
     TNastaveniProgramu& n = NastaveniProgramu;
+    n.DelkaTecky = 10;
+    n.MezeraMeziZnaky = 3;
     n.DelkaCarky = 3;
     n.MezeraMeziZvuky = 1;
     n.MezeraMeziSlovy = 5;
     n.MezeraMeziVetami = 10;
     n.VyskaTonu = 600;
     n.VyskaChybovehoTonu = 100;
+}
+
+void TestZvuk::start(const QString& text)
+{
+    defaultLengths();
     m_form->pageControl->setCurrentWidget(m_form->tabPreklad);
     m_form->memoZadani->setPlainText(text);
     m_form->tool("toolTextToMorse")->setChecked(false);
@@ -201,6 +211,41 @@ void TestZvuk::cancelDropsWhatWasScheduled()
         QCOMPARE(entry.dropped, entry.position > cancelledAt);
     QVERIFY(!m_form->memoZadani->textCursor().hasSelection());
     QVERIFY(m_form->StatusPanel[2]->text().isEmpty());
+}
+
+void TestZvuk::editedSourceIsTranslatedFirst()
+{
+    defaultLengths();
+    m_form->pageControl->setCurrentWidget(m_form->tabPreklad);
+    m_form->tool("toolTextToMorse")->setChecked(true);
+    m_form->tool("toolMorseToText")->setChecked(false);
+    QTest::keyClicks(m_form->memoZadani, QStringLiteral("ee"));
+    QVERIFY(m_form->memoZadani->document()->isModified());
+    m_form->Zapipat(m_form->tool("toolZvuk"));
+    QVERIFY(!m_form->memoPreklad->toPlainText().isEmpty());
+    waitForEnd();
+    // "e" is one dot: dot, character gap, dot.
+    const auto& e = m_recorder->entries;
+    QCOMPARE(e.size(), size_t(2));
+    QCOMPARE(e[1].position - e[0].position, 40 * kMs);
+    QCOMPARE(e[1].durationMs, 10.0);
+    QVERIFY(!m_form->memoPreklad->textCursor().hasSelection());
+}
+
+void TestZvuk::alphabetPagePlaysTheCurrentRow()
+{
+    defaultLengths();
+    QVERIFY(m_form->Abeceda.Radky.size() > 2);
+    m_form->pageControl->setCurrentWidget(m_form->tabAbeceda);
+    TMainForm::VyberRadek(m_form->gridAbeceda, 2);
+    const std::string code = m_form->Abeceda.Radky[2][1];
+    m_form->Zapipat(m_form->tool("toolZvuk2"));
+    QCOMPARE(m_form->TextKPrehrani, code);
+    waitForEnd();
+    const auto& e = m_recorder->entries;
+    QCOMPARE(e.size(), code.size());
+    for (size_t i = 0; i < code.size(); ++i)
+        QCOMPARE(e[i].durationMs, code[i] == '-' ? 30.0 : 10.0);
 }
 
 // Steps: m/M mouse down/up (any button), k/K key down/up, r an auto-repeat (release and press pair).
