@@ -2,6 +2,10 @@
 add_library(raviziv_options INTERFACE)
 target_compile_features(raviziv_options INTERFACE cxx_std_20)
 target_compile_options(raviziv_options INTERFACE -Wall -Wextra)
+# GCC 12 reports -Wrestrict for plain std::string assignments at -O2 (a false positive fixed in 13).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(raviziv_options INTERFACE -Wno-restrict)
+endif()
 target_include_directories(raviziv_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
 if(RAVIZIV_SANITIZE)
     target_compile_options(raviziv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -11,17 +11,23 @@ export XDG_RUNTIME_DIR="$dir"
 export PULSE_RUNTIME_PATH="$dir/pulse"
 export PULSE_STATE_PATH="$dir/state"
 export PULSE_SERVER="unix:$dir/pulse/native"
+# Clients must not start a server of their own when this one is gone.
+export PULSE_CLIENTCONFIG="$dir/client.conf"
 marker="$dir/started-by-pulse-sh"
 
 case "${1:-}" in
 start)
     mkdir -p "$dir" && chmod 700 "$dir"
+    echo "autospawn = no" >"$PULSE_CLIENTCONFIG"
     if ! command -v pulseaudio >/dev/null || ! command -v pactl >/dev/null; then
         echo "pulse.sh: pulseaudio or pactl is not installed" >&2
         exit 1
     fi
     if ! pactl info >/dev/null 2>&1; then
+        # No realtime scheduling: on a busy machine the kernel would kill a realtime server that overruns
+        # its CPU limit. No shared memory: plain socket transfer is enough for one test stream.
         pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes --log-target=file:"$dir/log" \
+            --realtime=no --high-priority=yes --disable-shm=yes \
             -L "module-native-protocol-unix auth-anonymous=1" \
             -L "module-null-sink sink_name=cap rate=96000 channels=2" >/dev/null 2>&1 || true
         for _ in $(seq 50); do
@@ -36,7 +42,7 @@ start)
     fi
     pactl set-default-sink cap >/dev/null 2>&1 || true
     echo "export XDG_RUNTIME_DIR='$dir' PULSE_RUNTIME_PATH='$dir/pulse' PULSE_STATE_PATH='$dir/state'" \
-         "PULSE_SERVER='unix:$dir/pulse/native' RAVIZIV_PULSE=1"
+         "PULSE_SERVER='unix:$dir/pulse/native' PULSE_CLIENTCONFIG='$dir/client.conf' RAVIZIV_PULSE=1"
     ;;
 stop)
     if [[ -f "$marker" ]]; then

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -39,6 +40,16 @@ struct ToolItem
 };
 
 constexpr MenuItem kSeparator {nullptr, nullptr, -1, nullptr};
+
+// Keeps a button's tool tip from showing while the button still carries its hint text.
+class HintSuppressor : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
+};
 } // namespace
 
 void TMainForm::VytvorOvladaci()
@@ -240,6 +251,8 @@ void TMainForm::VytvorNastrojoveListy()
     }
     tool("toolTextToMorse")->setChecked(true);
     tool("toolZvuk3")->setEnabled(false);
+    // The second sound button carries the hint (relabelling copies it there) but never shows it.
+    tool("toolZvuk2")->installEventFilter(new HintSuppressor(tool("toolZvuk2")));
     // The statistics button has no command; it stays hidden (its tool bar action carries the visibility).
     for (QAction* action : toolbarZkouseni->actions()) {
         if (toolbarZkouseni->widgetForAction(action) == tool("toolStatistiky")) {

@@ -7,6 +7,8 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QtTest>
 
 #include "RavizivApp.h"
@@ -63,6 +65,20 @@ void TestMainForm::startsWithNamedControlsInTheirInitialState()
     }
     QCOMPARE(form.tool("toolPrelozit")->toolTip(), QStringLiteral("Přeložit"));
     QCOMPARE(form.menu("menuPrelozit")->text(), QStringLiteral("Přeložit"));
+
+    // The second sound button carries its hint but shows none; the first one shows it.
+    const auto showsToolTip = [](QWidget* button) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &help);
+        return QToolTip::isVisible();
+    };
+    form.toolbarTabulky->show();
+    QVERIFY(!form.tool("toolZvuk2")->toolTip().isEmpty());
+    QVERIFY(!showsToolTip(form.tool("toolZvuk2")));
+    QVERIFY(showsToolTip(form.tool("toolZvuk")));
+    QToolTip::hideText();
+    form.toolbarTabulky->hide();
 
     // One tool bar at a time: the main one.
     QVERIFY(form.toolbarHlavni->isVisible());

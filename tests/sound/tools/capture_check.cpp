@@ -43,9 +43,9 @@ std::vector<Expected> Ideal(const std::string& morse, double u)
             ++i;
         } else if (c == '/') {
             size_t run = 1;
-            if (i + 2 < morse.size() + 0 && morse.compare(i, 3, "///") == 0)
+            if (morse.compare(i, 3, "///") == 0)
                 run = 3;
-            else if (i + 1 < morse.size() && morse[i + 1] == '/')
+            else if (morse.compare(i, 2, "//") == 0)
                 run = 2;
             t += (run == 3 ? 9 : run == 2 ? 4 : 2) * u;
             i += run;
