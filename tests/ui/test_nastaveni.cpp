@@ -28,33 +28,11 @@
 #include "core/settings/NastaveniProgramu.h"
 #include "dialogs/MessageBox.h"
 #include "platform/Texts.h"
+#include "support/ModalAnswer.h"
 #include "support/TestFolder.h"
 
 namespace
 {
-// The tests read the Czech texts: the language is fixed rather than taken from the machine's locale.
-void CeskeNastaveni(const TestFolder& folder)
-{
-    QFile ini(folder.file(QStringLiteral("raviziv.ini")));
-    if (ini.open(QIODevice::WriteOnly)) {
-        ini.write("[Obecne]\r\nJazyk=czech.lng\r\n");
-    }
-}
-
-void NaDialog(std::function<void(QDialog*)> answer)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(dialog);
-        }
-    });
-    timer->start();
-}
-
 struct Okno
 {
     Okno()

@@ -27,32 +27,11 @@
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
 #include "help/Napoveda.h"
+#include "support/ModalAnswer.h"
 #include "support/TestFolder.h"
 
 namespace
 {
-void CeskeNastaveni(const TestFolder& folder)
-{
-    QFile ini(folder.file(QStringLiteral("raviziv.ini")));
-    if (ini.open(QIODevice::WriteOnly)) {
-        ini.write("[Obecne]\r\nJazyk=czech.lng\r\n");
-    }
-}
-
-void NaDialog(std::function<void(QDialog*)> answer)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(dialog);
-        }
-    });
-    timer->start();
-}
-
 QByteArray Precti(const QString& path)
 {
     QFile file(path);

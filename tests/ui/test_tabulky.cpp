@@ -21,35 +21,12 @@
 #include "TabulkaModel.h"
 #include "core/text/Cp1250.h"
 #include "dialogs/MessageBox.h"
+#include "support/ModalAnswer.h"
 #include "support/TestFolder.h"
 
 namespace
 {
-// The tests read the Czech texts: the language is fixed rather than taken from the machine's locale.
-void CeskeNastaveni(const TestFolder& folder)
-{
-    QFile ini(folder.file(QStringLiteral("raviziv.ini")));
-    if (ini.open(QIODevice::WriteOnly)) {
-        ini.write("[Obecne]\r\nJazyk=czech.lng\r\n");
-    }
-}
-
 const char* const kNevyplneno = "Operaci nelze provést, protože nebyly vyplněny potřebné údaje.";
-
-// Runs `answer` on the next modal dialog as soon as it is shown.
-void NaDialog(std::function<void(QDialog*)> answer)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(dialog);
-        }
-    });
-    timer->start();
-}
 
 // Fills the row editor's three fields and presses OK (or Cancel).
 void VyplnRadek(const QString& a, const QString& b, const QString& c, bool ok = true)

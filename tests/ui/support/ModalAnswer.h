@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+class QDialog;
+class TestFolder;
+
+// Runs `answer` on the next modal dialog as soon as it is shown.
+void NaDialog(std::function<void(QDialog*)> answer);
+
+// The tests read the Czech texts: the language is fixed rather than taken from the machine's locale.
+void CeskeNastaveni(const TestFolder& folder);
