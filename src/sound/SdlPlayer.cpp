@@ -1,6 +1,7 @@
 #include "sound/SdlPlayer.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include <SDL.h>
@@ -13,6 +14,11 @@ std::unique_ptr<SdlPlayer> SdlPlayer::Open()
     // SDL would otherwise take SIGINT and SIGTERM for its own event queue, which no one reads here,
     // and the program could no longer be ended by them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL asks a PulseAudio server to buffer only one callback's worth (about 11 ms), which
+    // underruns as soon as the machine is busy: a tone gets a hole and everything after it is late.
+    // 40 ms of server buffering holds; timed playback schedules far enough ahead to cover it. A
+    // value the user set wins.
+    setenv("PULSE_LATENCY_MSEC", "40", 0);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     std::unique_ptr<SdlPlayer> player(new SdlPlayer);

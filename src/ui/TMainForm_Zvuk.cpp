@@ -30,8 +30,9 @@
 namespace
 {
 constexpr int64_t kVzorkuNaMs = SoundOutput::kStreamRate / 1000;
-// How long before its sound a tick schedules it: more than the stream's buffer plus the timer's delay.
-constexpr int kPredstihMs = 50;
+// How long before its sound a tick schedules it: more than the sound server's buffering (the stream
+// is rendered that far ahead) plus the timer's delay.
+constexpr int kPredstihMs = 100;
 // A tick never waits longer than its own interval plus this, should the stream's clock stall.
 constexpr int kNejdeleNavic = 200;
 

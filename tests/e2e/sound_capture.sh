@@ -22,6 +22,8 @@ work="$(mktemp -d)"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    # RAVIZIV_KEEP_CAPTURES=<folder> keeps the recordings for a closer look.
+    [[ -n "${RAVIZIV_KEEP_CAPTURES:-}" ]] && cp "$work"/*.raw "$RAVIZIV_KEEP_CAPTURES"/ 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,6 +46,14 @@ play() {
     sleep "$seconds"
     kill -0 "$program" 2>/dev/null || fail "the program ended early: $(tail -3 "$work/log")"
     kill "$program"
+    for _ in $(seq 50); do
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$program" 2>/dev/null; then
+        kill -9 "$program"
+        fail "the program did not end on SIGTERM"
+    fi
     wait "$program" 2>/dev/null
     kill "$recorder"
     wait "$recorder" 2>/dev/null

@@ -13,6 +13,12 @@
 #include "sound/StreamMixer.h"
 #include "sound/WaveImage.h"
 
+// The PulseAudio client library keeps a small allocation of its own past closing; ours are checked.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libpulse.so\n";
+}
+
 namespace
 {
 // A PCM WAV image of the given samples (interleaved when stereo).

@@ -104,9 +104,17 @@ int main(int argc, char** argv)
     const std::vector<Expected> ideal = Ideal(morse, u);
     std::printf("captured %.1f s, %zu tones (expected %zu)\n", left.size() / kRate, tones.size(), ideal.size());
     if (tones.size() != ideal.size()) {
-        for (size_t k = 0; k < std::min<size_t>(tones.size(), 12); ++k)
-            std::printf("  tone %zu at %.3f ms, %.3f ms long\n", k, tones[k].first * 1000 / kRate,
-                        (tones[k].last - tones[k].first + 1) * 1000 / kRate);
+        // Show the tones around the first one that is not where it belongs.
+        size_t k = 0;
+        while (k < std::min(tones.size(), ideal.size()) &&
+               std::fabs((static_cast<double>(tones[k].first) - static_cast<double>(tones[0].first)) * 1000 / kRate -
+                         ideal[k].onsetMs) <= onsetTolerance &&
+               std::fabs((tones[k].last - tones[k].first + 2) * 1000 / kRate - ideal[k].lengthMs) <= 0.1)
+            ++k;
+        for (size_t j = k > 2 ? k - 2 : 0; j < std::min(tones.size(), k + 4); ++j)
+            std::printf("  tone %zu at %.3f ms, %.3f ms long; ideal %.1f ms after the first, %.1f ms long\n", j,
+                        tones[j].first * 1000 / kRate, (tones[j].last - tones[j].first + 1) * 1000 / kRate,
+                        j < ideal.size() ? ideal[j].onsetMs : -1.0, j < ideal.size() ? ideal[j].lengthMs : -1.0);
         return 1;
     }
 
