@@ -28,7 +28,7 @@
 #include "core/settings/NastaveniProgramu.h"
 #include "dialogs/MessageBox.h"
 #include "platform/Texts.h"
-#include "support/ModalAnswer.h"
+#include "support/UiFixture.h"
 #include "support/TestFolder.h"
 
 namespace
@@ -37,13 +37,7 @@ struct Okno
 {
     Okno()
     {
-        CeskeNastaveni(folder);
-        TMainForm::setProgramFolderForTesting(folder.path(), {QStringLiteral("-READONLY")});
-        form = std::make_unique<TMainForm>();
-        VytvorDialogy(form.get());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        MessageBox::shownMessages().clear();
+        form = OtevriHlavniOkno(folder, {QStringLiteral("-READONLY")});
         dialog = NastaveniForm;
     }
 

@@ -27,7 +27,7 @@
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
 #include "help/Napoveda.h"
-#include "support/ModalAnswer.h"
+#include "support/UiFixture.h"
 #include "support/TestFolder.h"
 
 namespace
@@ -65,13 +65,7 @@ struct Okno
 {
     Okno()
     {
-        CeskeNastaveni(folder);
-        TMainForm::setProgramFolderForTesting(folder.path(), {QStringLiteral("-READONLY")});
-        form = std::make_unique<TMainForm>();
-        VytvorDialogy(form.get());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        MessageBox::shownMessages().clear();
+        form = OtevriHlavniOkno(folder, {QStringLiteral("-READONLY")});
         NastaveniProgramu.AutodetekceSmeru = false;
     }
     ~Okno()

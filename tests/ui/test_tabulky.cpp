@@ -21,7 +21,7 @@
 #include "TabulkaModel.h"
 #include "core/text/Cp1250.h"
 #include "dialogs/MessageBox.h"
-#include "support/ModalAnswer.h"
+#include "support/UiFixture.h"
 #include "support/TestFolder.h"
 
 namespace
@@ -49,13 +49,7 @@ struct Okno
 {
     explicit Okno(bool readOnly = true)
     {
-        CeskeNastaveni(folder);
-        TMainForm::setProgramFolderForTesting(folder.path(),
-                                              readOnly ? QStringList{QStringLiteral("-READONLY")} : QStringList{});
-        form = std::make_unique<TMainForm>();
-        VytvorDialogy(form.get());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = OtevriHlavniOkno(folder, readOnly ? QStringList{QStringLiteral("-READONLY")} : QStringList{});
         form->Abeceda.Radky = {{"A", W("·-"), "Alfa"}, {"B", W("-···"), "Bravo"}, {"Ch", W("----"), ""},
                                {"C", W("-·-·"), "Charlie"}};
         form->QKody.Radky = {{"QRA", "Jmeno stanice", "Jak se jmenuje?"}, {"QSL", "Potvrzuji", "Potvrdite?"},
