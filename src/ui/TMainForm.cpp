@@ -194,6 +194,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::UkonceniProgramu(QObject*)
 {
+    // A translation still running (it processes messages, so the window can be closed meanwhile)
+    // ends at its next position.
+    PrekladZrusen = true;
     if (ZkouseniBezi != 0) {
         ZkouseniZastavit(this);
     }
