@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,7 +39,17 @@ const char* const kHintOtazky = "hint";
 class CheckListSloupce : public QListWidget
 {
 public:
-    using QListWidget::QListWidget;
+    explicit CheckListSloupce(QWidget* parent)
+        : QListWidget(parent)
+    {
+        // A click anywhere on an item toggles its tick, as in a check-list box. A click on the
+        // check box itself has been toggled by the view already and must not be undone here.
+        connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            if ((item->flags() & Qt::ItemIsUserCheckable) && item->checkState() == m_stavPredKliknutim) {
+                item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            }
+        });
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -46,6 +57,15 @@ protected:
         QListWidget::resizeEvent(event);
         setGridSize(QSize(qMax(20, viewport()->width() / 4), fontMetrics().height() + 4));
     }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const QListWidgetItem* item = itemAt(event->position().toPoint());
+        m_stavPredKliknutim = item != nullptr ? item->checkState() : Qt::PartiallyChecked;
+        QListWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    Qt::CheckState m_stavPredKliknutim = Qt::PartiallyChecked; // of the item under the released button
 };
 
 template <class T> T* Ovladac(const QObject* form, const char* name)
@@ -169,12 +189,6 @@ void TMainForm::VytvorStrankyZkouseni()
     checklist->setUniformItemSizes(true);
     checklist->setSelectionMode(QAbstractItemView::SingleSelection);
     setup->addWidget(checklist, 1, 1);
-    // A click anywhere on an item toggles its tick, as in a check-list box.
-    connect(checklist, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
-        if (item->flags() & Qt::ItemIsUserCheckable) {
-            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-        }
-    });
 
     auto* buttons = new QHBoxLayout;
     for (const auto& [name, caption] : { std::pair { "buttonZkouseniOznacVse", "Vše" },

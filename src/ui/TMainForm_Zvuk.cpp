@@ -238,13 +238,13 @@ void TMainForm::ZrusitPrehravani(QObject* Sender)
         (this->*AkcePrelozit)(Sender);
         return;
     }
-    // A tone already heard ends by itself; nothing scheduled after it sounds.
+    // A tone already heard ends by itself; nothing scheduled after it sounds. What was heard stays
+    // highlighted, so the user sees where playback stopped.
     if (Generator != nullptr)
         Generator->CancelScheduled();
     m_prehravani->Zrus();
     ZrusitPreklad(Sender);
     timerPipani->stop();
-    ProcentHotovo(-1, PrehravatZTextu ? 1 : (tool("toolTextToMorse")->isChecked() ? 3 : 2));
 }
 
 void TMainForm::ZapipatTimer(QObject*)

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QPainter>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 
 #include "Forms.h"
@@ -119,6 +120,11 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     m_ui->listJazyky->setItemDelegate(new JazykDelegate(this, m_ui->listJazyky));
     m_ui->listJazyky->setUniformItemSizes(true);
     m_ui->listJazyky->setMinimumHeight(5 * kVyskaPolozkyJazyka);
+    // A typed number outside the range goes to its nearest end, an empty text to the minimum,
+    // when the field is left or Enter is pressed; the previous value is not brought back.
+    for (QSpinBox* spin : findChildren<QSpinBox*>()) {
+        spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    }
 
     connect(m_ui->buttonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->buttonZrusit, &QPushButton::clicked, this, &QDialog::reject);
@@ -133,7 +139,10 @@ TNastaveniForm::~TNastaveniForm() = default;
 
 void TNastaveniForm::showEvent(QShowEvent* event)
 {
-    Zobraz(this);
+    // Restoring the minimised dialog (a spontaneous show) must not refill it: the edits would be lost.
+    if (!event->spontaneous()) {
+        Zobraz(this);
+    }
     QDialog::showEvent(event);
     CentrujNaHlavnimOkne(this);
 }
@@ -313,7 +322,7 @@ void TNastaveniForm::VyberJazykuKresli(QPainter* painter, const QRect& rect, int
         return;
     }
     painter->save();
-    const QColor background = selected ? QColor(0, 0, 128) : m_ui->listJazyky->palette().color(QPalette::Base);
+    const QColor background = selected ? QColor(Qt::blue) : m_ui->listJazyky->palette().color(QPalette::Base);
     painter->fillRect(rect, background);
     painter->setPen(selected ? Qt::white : Qt::black);
     painter->setFont(m_ui->listJazyky->font());

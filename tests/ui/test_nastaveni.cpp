@@ -106,6 +106,7 @@ private slots:
     void acceptingStoresEveryControlAndCancelNothing();
     void outOfRangeValuesAreShownAtTheRangeEnd();
     void emptyFieldsFallBackAndABlankDotIsKept();
+    void typedSpinTextIsBroughtIntoTheRange();
     void speedReadOut_data();
     void speedReadOut();
     void restoreDefaultsStaysAfterCancel();
@@ -185,6 +186,14 @@ void TestNastaveni::acceptingStoresEveryControlAndCancelNothing()
         QVERIFY(NastaveniProgramu == jiny);
     }
 
+    // Minimising and restoring the dialog is no new showing: the edits stay.
+    o.otevri();
+    o.c<QSpinBox>("spinVyska")->setValue(1000);
+    o.dialog->setWindowState(Qt::WindowMinimized);
+    o.dialog->setWindowState(Qt::WindowNoState);
+    QCOMPARE(o.c<QSpinBox>("spinVyska")->value(), 1000);
+    o.zrusit();
+
     // Each showing starts from the record again.
     o.otevri();
     QCOMPARE(o.c<QSpinBox>("spinVyska")->value(), 880);
@@ -250,6 +259,43 @@ void TestNastaveni::emptyFieldsFallBackAndABlankDotIsKept()
     o.ok();
     QCOMPARE(NastaveniProgramu.StandardniTecka, '\xB7');
     QCOMPARE(NastaveniProgramu.NeprelozitelnyZnak, std::string("#"));
+}
+
+void TestNastaveni::typedSpinTextIsBroughtIntoTheRange()
+{
+    Okno o;
+    NastaveniProgramu.VyskaTonu = 880;
+    NastaveniProgramu.DelkaCarky = 3;
+    NastaveniProgramu.DelkaTecky = 120;
+    o.otevri();
+    QApplication::setActiveWindow(o.dialog);
+    QVERIFY(QTest::qWaitForWindowActive(o.dialog));
+    o.c<QTabWidget>("pageNastaveni")->setCurrentWidget(o.c<QWidget>("tabZvuk"));
+    const auto typeInto = [](QSpinBox* spin, const QString& text) {
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Backspace);
+        if (!text.isEmpty()) {
+            QTest::keyClicks(spin, text);
+        }
+    };
+
+    // Leaving the field: a number below the range goes to its near end, an empty text to the minimum.
+    auto* vyska = o.c<QSpinBox>("spinVyska");
+    typeInto(vyska, QStringLiteral("20"));
+    auto* carky = o.c<QSpinBox>("spinDelkaCarky");
+    typeInto(carky, QString());
+    QCOMPARE(vyska->value(), 50);
+    QCOMPARE(vyska->text(), QStringLiteral("50"));
+
+    // Enter in the field accepts the dialog with the text read as a number, or the minimum.
+    auto* tecky = o.c<QSpinBox>("spinDelkaTecky");
+    typeInto(tecky, QString());
+    QTest::keyClick(tecky, Qt::Key_Return);
+    QVERIFY(!o.dialog->isVisible());
+    QCOMPARE(NastaveniProgramu.VyskaTonu, 50);
+    QCOMPARE(NastaveniProgramu.DelkaCarky, 1);
+    QCOMPARE(NastaveniProgramu.DelkaTecky, 10);
 }
 
 void TestNastaveni::speedReadOut_data()
@@ -367,6 +413,11 @@ void TestNastaveni::languageFlagsAreDrawn()
     const qreal dpr = image.devicePixelRatio();
     QCOMPARE(QColor(image.pixel((english.topLeft() + inFlag) * dpr)), QColor(flag.pixel(inFlag)));
     QCOMPARE(QColor(image.pixel((zulu.topLeft() + inFlag) * dpr)), list->palette().color(QPalette::Base));
+
+    // The selected entry is drawn on blue.
+    list->setCurrentRow(2);
+    const QImage selected = list->viewport()->grab().toImage();
+    QCOMPARE(QColor(selected.pixel((zulu.topLeft() + inFlag) * dpr)), QColor(Qt::blue));
     o.zrusit();
 }
 

@@ -43,6 +43,7 @@ private slots:
     void directionIsDetectedFromTheFirstTenCharacters();
     void translateMarksTheResultCurrentAndEditsMarkItStale();
     void countsTreatALineBreakAsTwo();
+    void lineBreaksSurviveTheWayBack();
     void progressRoundsHalvesToEven_data();
     void progressRoundsHalvesToEven();
     void cancelMidTranslationLeavesNothingBehind();
@@ -198,6 +199,20 @@ void TestPreklad::countsTreatALineBreakAsTwo()
     QCOMPARE(f.StatusPanel[1]->text(), QStringLiteral("21 znaků"));
     f.memoZadani->clear();
     QCOMPARE(f.StatusPanel[0]->text(), QStringLiteral("0 znaků"));
+}
+
+void TestPreklad::lineBreaksSurviveTheWayBack()
+{
+    start(false);
+    TMainForm& f = *m_form;
+    f.memoZadani->setPlainText(QStringLiteral("AB\nA"));
+    f.tool("toolPrelozit")->click();
+    QCOMPARE(f.memoPreklad->toPlainText(), M(".-/-.../\n.-"));
+    // The decoder keeps the CR of a line break and drops its LF: the box still shows two lines.
+    f.tool("toolMorseToText")->click();
+    f.tool("toolPrelozit")->click();
+    QCOMPARE(f.memoPreklad->toPlainText(), QStringLiteral("Ab\na"));
+    QCOMPARE(f.memoPreklad->document()->blockCount(), 2);
 }
 
 void TestPreklad::progressRoundsHalvesToEven_data()

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -103,6 +105,7 @@ private slots:
     void typedRunScoresStopsAndWritesStatistics();
     void multipleChoiceRunOnQCodes();
     void listeningModeAndMorseAnswers();
+    void checkListClickTogglesOnce();
 
 private:
     std::unique_ptr<TestFolder> m_folder;
@@ -227,7 +230,9 @@ void TestZkouseni::typedRunScoresStopsAndWritesStatistics()
     QCOMPARE(W<QComboBox>(form, "comboZkouseniUzivatele")->count(), 1);
     W<QComboBox>(form, "comboZkouseniUzivatele")->setEditText(QStringLiteral("Jiří Tester"));
     Zaskrtni(form, { 0 }); // one pair: the same question every time
-    W<QPushButton>(form, "buttonZkouseniZacit")->click();
+    // Enter anywhere on the setup page starts, as "Začít" does.
+    W<QListWidget>(form, "checklistZkouseni")->setFocus();
+    QTest::keyClick(W<QListWidget>(form, "checklistZkouseni"), Qt::Key_Return);
 
     QCOMPARE(form.ZkouseniBezi, 2);
     QCOMPARE(form.pageControl->currentWidget(), form.tabZkouseni);
@@ -405,7 +410,16 @@ void TestZkouseni::listeningModeAndMorseAnswers()
     // The question is kept for playback, but not as a tooltip that would give it away.
     QCOMPARE(form.OtazkaZkouseni(), std::string("-\xB7\xB7\xB7"));
     QVERIFY(W<QLabel>(form, "labelZkouseniOtazka")->toolTip().isEmpty());
+    // A run stopped before any answer still leaves its entry.
     form.ZkouseniZastavit(&form);
+    {
+        IniFile ini;
+        QVERIFY(ini.Load(Statistika(*m_folder).toStdString()));
+        const std::vector<std::string> keys = ini.Keys("Anonym");
+        QCOMPARE(keys.size(), size_t(1));
+        const std::string value = ini.ReadString("Anonym", keys[0], "");
+        QVERIFY2(value.rfind("0;0;", 0) == 0, value.c_str());
+    }
 
     // Listening has no effect "to" Morse; a typed code in other dot and dash characters is right.
     form.menu("menuZkouseniRaviziv")->trigger();
@@ -419,6 +433,35 @@ void TestZkouseni::listeningModeAndMorseAnswers()
     W<QPushButton>(form, "buttonZkouseniOK")->click();
     QVERIFY(MessageBox::shownMessages().isEmpty());
     QCOMPARE(W<QLabel>(form, "labelSpravneN")->text(), QStringLiteral("1"));
+    form.ZkouseniZastavit(&form);
+}
+
+void TestZkouseni::checkListClickTogglesOnce()
+{
+    TMainForm& form = *m_form;
+    form.menu("menuZkouseniRaviziv")->trigger();
+    auto* list = W<QListWidget>(form, "checklistZkouseni");
+    QListWidgetItem* item = list->item(1);
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = list->visualItemRect(item);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = item->text();
+    const QPoint box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+    const QPoint text = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list).center();
+    QVERIFY(option.rect.contains(box));
+    QVERIFY(option.rect.contains(text));
+
+    // Both on the check box and on the text, one click is one change of the tick.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box);
+    QCOMPARE(item->checkState(), Qt::Checked);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box);
+    QCOMPARE(item->checkState(), Qt::Unchecked);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, text);
+    QCOMPARE(item->checkState(), Qt::Checked);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, text);
+    QCOMPARE(item->checkState(), Qt::Unchecked);
+    QCOMPARE(Zaskrtnute(form), QList<int>());
     form.ZkouseniZastavit(&form);
 }
 

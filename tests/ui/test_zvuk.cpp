@@ -196,11 +196,17 @@ void TestZvuk::cancelDropsWhatWasScheduled()
 {
     start(QStringLiteral("-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-."));
     m_form->Zapipat(m_form->tool("toolZvuk"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_recorder->entries.size() >= 3, 5000);
+    const auto heard = [this] {
+        const QTextCursor c = m_form->memoZadani->textCursor();
+        return c.selectionEnd() - c.selectionStart();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(m_recorder->entries.size() >= 3 && heard() >= 2, 5000);
     // The Translate tool button is Cancel now.
     QTest::mouseClick(m_form->tool("toolPrelozit"), Qt::LeftButton);
     const int64_t cancelledAt = m_recorder->Position();
     const size_t count = m_recorder->entries.size();
+    const int highlighted = heard();
+    QVERIFY(highlighted >= 2);
     QVERIFY(!m_form->timerPipani->isActive());
     QVERIFY(m_form->PrekladZrusen);
     QCOMPARE(m_form->tool("toolPrelozit")->toolTip(), TranslateString(QStringLiteral("Přeložit")));
@@ -209,7 +215,8 @@ void TestZvuk::cancelDropsWhatWasScheduled()
     QVERIFY(m_recorder->drops >= 1);
     for (const auto& entry : m_recorder->entries)
         QCOMPARE(entry.dropped, entry.position > cancelledAt);
-    QVERIFY(!m_form->memoZadani->textCursor().hasSelection());
+    // What was heard stays highlighted and grows no further; only the progress text goes.
+    QCOMPARE(heard(), highlighted);
     QVERIFY(m_form->StatusPanel[2]->text().isEmpty());
 }
 
@@ -264,6 +271,7 @@ void TestZvuk::keyingStateTable_data()
     QTest::newRow("release with nothing sounding only stops") << "M" << "2" << 0 << 1;
     QTest::newRow("second key press while held") << "kkK" << "112" << 1 << 2;
     QTest::newRow("each press starts anew") << "mMkK" << "0212" << 2 << 4;
+    QTest::newRow("closing while it sounds does not stop it") << "m" << "0" << 1 << 1;
 }
 
 void TestZvuk::keyingStateTable()

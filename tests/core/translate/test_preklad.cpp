@@ -105,6 +105,12 @@ TEST(DoPipovky, MultiCharacterUnits)
     EXPECT_EQ(Do("ch", male, n), S("-.-./...."));
     n.VyceznakaPismena = 2;
     EXPECT_EQ(Do("ch", male, n), S("----"));
+
+    // Without a plain "CH" row before it, a key with diacritics still never matches, not even itself.
+    const Tabulka diakritika = Abeceda({{"C", "-.-."}, {"H", "...."}, {"ČH", "..--"}});
+    for (const char* ch : {"ČH", "čh", "CH"}) {
+        EXPECT_EQ(Do(ch, diakritika, n), S("-.-./....")) << ch;
+    }
 }
 
 TEST(DoPipovky, DiacriticsFallBackToTheLastPlainRow)
