@@ -32,5 +32,10 @@ int RunRaviziv(int argc, char** argv)
     TMainForm mainForm;
     VytvorDialogy(&mainForm);
     mainForm.show();
+    // Closed during its start-up translation, before the event loop ran: a quit asked for then is
+    // lost, and the loop would go on with no window.
+    if (!mainForm.isVisible()) {
+        return 0;
+    }
     return QApplication::exec();
 }

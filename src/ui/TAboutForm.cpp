@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -210,7 +211,13 @@ void TAboutForm::PrejdiNaEmailNeboWww(QObject* Sender)
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease && (watched == labelEmailPriv || watched == labelWwwPriv)) {
-        PrejdiNaEmailNeboWww(watched);
+        // A click is a left-button release over the link: a right click, or dragging off the
+        // link before letting go, opens nothing.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton
+            && static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint())) {
+            PrejdiNaEmailNeboWww(watched);
+        }
         return true;
     }
     return QDialog::eventFilter(watched, event);

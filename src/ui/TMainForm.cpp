@@ -157,6 +157,11 @@ void TMainForm::SpusteniProgramu2(QObject*)
         return;
     }
     SpustitPrelozit(tool("toolPrelozit"));
+    // The translation lets the window be closed meanwhile: that ends the run, so a cut-off result
+    // is neither saved nor played.
+    if (m_closed) {
+        return;
+    }
 
     // 10. The output file ends the run.
     if (!Parametry.VystupniSoubor.empty()) {

@@ -150,6 +150,12 @@ void TMainForm::NahodnyText(QObject*)
         return;
     }
     VstupPrekladu = text;
+    VystupPrekladu.clear();
     PrelozitDoPipovky(menu("menuNahodnyText"));
+    // No code when another translation holds the translator or this one was cancelled: an empty or
+    // stale result must not replace the box.
+    if (VystupPrekladu.empty()) {
+        return;
+    }
     NahradText(memoZadani, FromCp1250(VystupPrekladu));
 }

@@ -204,6 +204,20 @@ void TestLang::startsInTheChosenLanguage()
     QCOMPARE(m_form->pageControl->tabText(1), english ? QStringLiteral("Alphabet") : QStringLiteral("Abeceda"));
     QCOMPARE(
         FromCp1250(Prekladac->FLanguageInfo.Language), english ? QStringLiteral("English") : QStringLiteral("Čeština"));
+
+    // The About page names the file in use, while its flag follows the setting.
+    auto* about = qobject_cast<TAboutForm*>(Window("AboutForm"));
+    about->Zobrazit(about);
+    QCOMPARE(about->labelJmenoJ->text(), english ? QStringLiteral("English") : QStringLiteral("Čeština"));
+    if (QByteArray(QTest::currentDataTag()) == "command line") {
+        QVERIFY(!about->imageJazyk->isHidden());
+        const QImage flag = about->imageJazyk->pixmap().toImage();
+        NastaveniProgramu.Jazyk = "english.lng";
+        about->Zobrazit(about);
+        QVERIFY(about->imageJazyk->pixmap().toImage() != flag);
+        QCOMPARE(about->labelJmenoJ->text(), QStringLiteral("English"));
+        NastaveniProgramu.Jazyk = "czech.lng";
+    }
 }
 
 void TestLang::pathsAndPropertiesByName()
@@ -301,6 +315,10 @@ void TestLang::aboutLinksOpenMailAndBrowser()
     QTest::mouseClick(about->labelEmailPriv, Qt::LeftButton);
     QTest::mouseClick(about->labelWwwPriv, Qt::LeftButton);
     QTest::mouseClick(about->labelEmail, Qt::LeftButton); // the caption beside it is no link
+    QTest::mouseClick(about->labelWwwPriv, Qt::RightButton);
+    // Pressed on the link, let go beside it: no click.
+    QTest::mousePress(about->labelEmailPriv, Qt::LeftButton);
+    QTest::mouseRelease(about->labelEmailPriv, Qt::LeftButton, {}, QPoint(-20, -20));
     about->hide();
     TAboutForm::setLinkOpenerForTesting({});
     QCOMPARE(opened.size(), 2);

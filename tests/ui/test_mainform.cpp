@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QHelpEvent>
@@ -14,6 +15,7 @@
 #include "RavizivApp.h"
 #include "TMainForm.h"
 #include "core/cmdline/Parametry.h"
+#include "dialogs/MessageBox.h"
 #include "support/TestFolder.h"
 
 class TestMainForm : public QObject
@@ -24,6 +26,11 @@ private slots:
     void startsWithNamedControlsInTheirInitialState();
     void closingWritesSettingsInKeyOrder();
     void readOnlyWritesNothing();
+    void settingsThatCannotBeWrittenAreReportedAndTheTablesStillSaved();
+    void pageOptionsChooseTheStartPage_data();
+    void pageOptionsChooseTheStartPage();
+    void closingDuringTheStartUpTranslationEndsTheRun_data();
+    void closingDuringTheStartUpTranslationEndsTheRun();
 };
 
 void TestMainForm::startsWithNamedControlsInTheirInitialState()
@@ -154,15 +161,107 @@ void TestMainForm::readOnlyWritesNothing()
 {
     TestFolder folder;
     TMainForm::setProgramFolderForTesting(folder.path(), {QStringLiteral("/readonly")});
+    QString tableFile;
     {
         TMainForm form;
         VytvorDialogy(&form);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(Parametry.JenCist);
+        // Edited tables are not written either.
+        QVERIFY(!form.Abeceda.Radky.empty());
+        form.Abeceda.Radky.front()[2] = "Upraveno";
+        form.TabulkyZmeneny = true;
+        tableFile = QFile::decodeName(form.SouborAbecedy.c_str());
         form.close();
     }
     QVERIFY(!QFile::exists(folder.file(QStringLiteral("raviziv.ini"))));
+    QFile table(tableFile);
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    QVERIFY(!table.readAll().contains("Upraveno"));
+}
+
+void TestMainForm::settingsThatCannotBeWrittenAreReportedAndTheTablesStillSaved()
+{
+    TestFolder folder;
+    const QString settings = folder.file(QStringLiteral("missing/r.ini"));
+    TMainForm::setProgramFolderForTesting(folder.path(), {QStringLiteral("-CONFIG:") + settings});
+    QString tableFile;
+    {
+        TMainForm form;
+        VytvorDialogy(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!form.Abeceda.Radky.empty());
+        form.Abeceda.Radky.front()[2] = "Upraveno";
+        form.TabulkyZmeneny = true;
+        tableFile = QFile::decodeName(form.SouborAbecedy.c_str());
+        MessageBox::shownMessages().clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        form.close();
+        QVERIFY(!form.isVisible());
+    }
+    QCOMPARE(MessageBox::shownMessages(), QStringList {QStringLiteral("Unable to write to ") + settings});
+    QFile table(tableFile);
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    QVERIFY(table.readAll().contains("Upraveno"));
+}
+
+void TestMainForm::pageOptionsChooseTheStartPage_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("none") << QStringList {} << QStringLiteral("tabPreklad");
+    QTest::newRow("alphabet") << QStringList {QStringLiteral("-alphabet")} << QStringLiteral("tabAbeceda");
+    QTest::newRow("q-codes") << QStringList {QStringLiteral("/QCODES")} << QStringLiteral("tabQKody");
+    // The Q-code page is switched to last.
+    QTest::newRow("both") << QStringList {QStringLiteral("-QCODES"), QStringLiteral("-ALPHABET")}
+                          << QStringLiteral("tabQKody");
+}
+
+void TestMainForm::pageOptionsChooseTheStartPage()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, page);
+    TestFolder folder;
+    TMainForm::setProgramFolderForTesting(folder.path(), QStringList {QStringLiteral("-READONLY")} + options);
+    TMainForm form;
+    VytvorDialogy(&form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.pageControl->currentWidget()->objectName(), page);
+    form.close();
+}
+
+void TestMainForm::closingDuringTheStartUpTranslationEndsTheRun_data()
+{
+    QTest::addColumn<bool>("sound");
+    QTest::newRow("output file") << false;
+    QTest::newRow("sound") << true;
+}
+
+// The start-up translation lets the window be closed meanwhile; what follows it must not run then.
+void TestMainForm::closingDuringTheStartUpTranslationEndsTheRun()
+{
+    QFETCH(bool, sound);
+    TestFolder folder;
+    const QString input = folder.file(QStringLiteral("in.txt"));
+    const QString output = folder.file(QStringLiteral("out.txt"));
+    {
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("SOS ").repeated(5000));
+    }
+    QStringList arguments {QStringLiteral("-READONLY"), QStringLiteral("-TEXTTOMORSE"), input};
+    arguments << (sound ? QStringLiteral("-SOUND") : output);
+    TMainForm::setProgramFolderForTesting(folder.path(), arguments);
+    TMainForm form;
+    VytvorDialogy(&form);
+    QTimer::singleShot(0, &form, &QWidget::close);
+    form.show();
+    QVERIFY(!form.isVisible());
+    QVERIFY(!QFile::exists(output));
+    QVERIFY(!form.timerPipani->isActive());
 }
 
 QTEST_MAIN(TestMainForm)

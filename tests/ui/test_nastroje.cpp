@@ -352,6 +352,15 @@ void TestNastroje::randomTextAsMorseCode()
     QVERIFY(!kod.isEmpty());
     QCOMPARE(kod, FromCp1250(okno->VystupPrekladu));
     QVERIFY2(okno->JeKod(ToCp1250(kod)), qPrintable(kod));
+
+    // While another translation holds the translator no code comes back: the box keeps its text
+    // instead of being emptied or given an earlier caller's result.
+    okno->memoZadani->setPlainText(M(".-/"));
+    okno->VystupPrekladu = "stale";
+    okno->PrekladBezi = true;
+    okno->NahodnyText(okno->menu("menuNahodnyText"));
+    okno->PrekladBezi = false;
+    QCOMPARE(okno->memoZadani->toPlainText(), M(".-/"));
 }
 
 QTEST_MAIN(TestNastroje)

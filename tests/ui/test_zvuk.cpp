@@ -135,16 +135,18 @@ void TestZvuk::examplePlaysOnItsSamplesAndHighlightsWhatIsHeard()
         QVERIFY(!e[i].dropped);
     }
 
-    // The played part grows as it is heard (never before its element's sample), then is cleared.
+    // The played part grows as it is heard (never more than the display's one millisecond ahead of
+    // its element's sample), then is cleared.
+    const int64_t oneMs = 96;
     QList<int> lengths;
     for (const auto& [position, length] : highlighted) {
         if (!lengths.isEmpty() && lengths.last() == length)
             continue;
         lengths.append(length);
         if (length == 1)
-            QVERIFY(position >= e[0].position);
+            QVERIFY(position + oneMs >= e[0].position);
         if (length == 2)
-            QVERIFY(position >= e[1].position);
+            QVERIFY(position + oneMs >= e[1].position);
     }
     QCOMPARE(lengths, (QList<int> {1, 2, 4, 0}));
     QVERIFY(!m_form->memoZadani->textCursor().hasSelection());

@@ -93,7 +93,9 @@ void SynthesiseLevel(uint8_t* data, uint32_t dataSize, int bytesPerSample, bool 
     int64_t periodLength = firstPeriod;
     int64_t periodNumber = 1;
     double accumulator = lo;
-    for (uint32_t pos = 0; pos < dataSize; pos += frameBytes) {
+    // Whole frames only: at 44.1 kHz a 16-bit data size need not be a multiple of the frame, and a
+    // part frame would spill into the spare bytes, which stay silent.
+    for (uint32_t pos = 0; pos + frameBytes <= dataSize; pos += frameBytes) {
         // The value stays real until it is stored: an 8-bit store truncates 128 + v, not v.
         double v = 0;
         switch (level.wave) {
@@ -174,14 +176,19 @@ int32_t NoteToFrequency(const std::string& textIn, int32_t& octave)
             negative = digits[0] == '-';
             digits.remove_prefix(1);
         }
+        // Leading zeros are allowed; a number beyond a 32-bit integer is unreadable.
         int64_t number = 0;
-        bool ok = !digits.empty() && digits.size() <= 9;
+        bool ok = !digits.empty();
         for (char c : digits) {
             if (c < '0' || c > '9') {
                 ok = false;
                 break;
             }
             number = number * 10 + (c - '0');
+            if (number > std::numeric_limits<int32_t>::max()) {
+                ok = false;
+                break;
+            }
         }
         note = ok ? (negative ? -number : number) : -1;
         if (note > 121)

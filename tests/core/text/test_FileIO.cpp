@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,21 @@ TEST(FileIO, ReplacingKeepsThePermissions)
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(ReadFileBytes(path), "new");
+}
+
+TEST(FileIO, ReplacingThroughALinkWritesItsTargetAndKeepsTheLink)
+{
+    TempDir dir;
+    const std::string target = dir.File("real.ini");
+    const std::string link = dir.File("raviziv.ini");
+    ASSERT_TRUE(WriteFileAtomic(target, "old"));
+    ASSERT_EQ(::symlink("real.ini", link.c_str()), 0);
+    ASSERT_TRUE(WriteFileAtomic(link, "new"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(dir.Entries(), (Lines { "raviziv.ini", "real.ini" }));
 }
 
 TEST(FileIO, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)

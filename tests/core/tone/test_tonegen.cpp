@@ -181,6 +181,9 @@ struct SpareCase
     bool stereo;
     bool envelope;
     uint8_t zero;
+    TTGQuality quality = tgHiQ;
+    int duration = 20;
+    TTGWave wave = tgSine;
 };
 
 class SpareTest : public ToneGenTest, public ::testing::WithParamInterface<SpareCase>
@@ -193,7 +196,9 @@ TEST_P(SpareTest, SpareBytesKeepTheZeroLevel)
     TToneGen g;
     g.SetResolution(c.resolution);
     g.SetStereo(c.stereo);
-    g.SetDuration(20);
+    g.SetQuality(c.quality);
+    g.SetDuration(c.duration);
+    g.SetWaveform(c.wave);
     ASSERT_TRUE(c.envelope ? g.PrepareADSR() : g.Prepare());
     const uint8_t* spare = g.GetDataBuffer() + g.ImageSize() - 32;
     for (int i = 0; i < 32; ++i)
@@ -206,7 +211,13 @@ TEST_P(SpareTest, SpareBytesKeepTheZeroLevel)
 INSTANTIATE_TEST_SUITE_P(AllLayouts, SpareTest,
                          ::testing::Values(SpareCase {tg16Bit, false, false, 0}, SpareCase {tg16Bit, true, true, 0},
                                            SpareCase {tg16Bit, false, true, 0}, SpareCase {tg8Bit, false, false, 128},
-                                           SpareCase {tg8Bit, false, true, 128}, SpareCase {tg8Bit, true, true, 128}));
+                                           SpareCase {tg8Bit, false, true, 128}, SpareCase {tg8Bit, true, true, 128},
+                                           // 15 ms at 44.1 kHz: 1323 data bytes, not a whole number of
+                                           // 16-bit frames; the part frame must not spill into the spares.
+                                           SpareCase {tg16Bit, false, false, 0, tgLoQ, 15, tgSquare},
+                                           SpareCase {tg16Bit, false, true, 0, tgLoQ, 15, tgSquare},
+                                           SpareCase {tg16Bit, true, false, 0, tgLoQ, 15, tgSquare},
+                                           SpareCase {tg16Bit, true, true, 0, tgLoQ, 15, tgSquare}));
 
 TEST_F(ToneGenTest, StereoFramesHoldTheSameValueTwice)
 {
@@ -253,6 +264,88 @@ TEST_F(ToneGenTest, OtherWaveformsFollowTheirFormulas)
     std::vector<uint8_t> first(g.GetDataBuffer(), g.GetDataBuffer() + g.ImageSize());
     ASSERT_TRUE(g.Prepare());
     EXPECT_EQ(0, std::memcmp(first.data(), g.GetDataBuffer(), first.size()));
+}
+
+// Samples of single full-amplitude levels in the other formats: 8-bit values are bytes around 128,
+// 16-bit ones signed samples. At 44.1 kHz and 440 Hz P = 100.23, so the fifth period has 101 samples.
+struct LevelCase
+{
+    TTGResolution resolution;
+    TTGQuality quality;
+    TTGWave wave;
+    int frequency;
+    size_t index;
+    int expected;
+};
+
+class LevelTest : public ToneGenTest, public ::testing::WithParamInterface<LevelCase>
+{
+};
+
+TEST_P(LevelTest, SampleFollowsTheFormula)
+{
+    const LevelCase& c = GetParam();
+    TToneGen g;
+    g.SetResolution(c.resolution);
+    g.SetQuality(c.quality);
+    g.SetWaveform(c.wave);
+    g.SetFrequency(c.frequency);
+    g.SetDuration(20);
+    ASSERT_TRUE(g.Prepare());
+    const int actual = c.resolution == tg8Bit ? g.GetDataBuffer()[44 + c.index] : Sample16(g, c.index);
+    EXPECT_EQ(actual, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, LevelTest,
+    ::testing::Values(LevelCase {tg8Bit, tgHiQ, tgSine, 600, 1, 132}, LevelCase {tg8Bit, tgHiQ, tgSine, 600, 40, 255},
+                      LevelCase {tg8Bit, tgHiQ, tgSine, 600, 120, 1}, LevelCase {tg8Bit, tgHiQ, tgSquare, 600, 79, 1},
+                      LevelCase {tg8Bit, tgHiQ, tgSquare, 600, 80, 255},
+                      LevelCase {tg8Bit, tgHiQ, tgTriangle, 600, 79, 251},
+                      LevelCase {tg8Bit, tgHiQ, tgTriangle, 600, 80, 254},
+                      LevelCase {tg8Bit, tgHiQ, tgTriangle, 600, 159, 5},
+                      LevelCase {tg8Bit, tgHiQ, tgSawtooth, 600, 1, 3},
+                      LevelCase {tg8Bit, tgHiQ, tgSawtooth, 600, 159, 253},
+                      LevelCase {tg8Bit, tgHiQ, tgSawtooth, 600, 160, 1}, LevelCase {tg8Bit, tgHiQ, tgNoise, 600, 0, 9},
+                      LevelCase {tg8Bit, tgHiQ, tgNoise, 600, 1, 220}, LevelCase {tg16Bit, tgLoQ, tgSine, 441, 1, 2057},
+                      LevelCase {tg16Bit, tgLoQ, tgSine, 441, 25, 32767},
+                      LevelCase {tg16Bit, tgLoQ, tgSawtooth, 440, 499, 32111},
+                      LevelCase {tg16Bit, tgLoQ, tgSawtooth, 440, 500, 32767},
+                      LevelCase {tg16Bit, tgLoQ, tgSawtooth, 440, 501, -32767},
+                      LevelCase {tg16Bit, tgLoQ, tgSawtooth, 440, 502, -32111},
+                      LevelCase {tg8Bit, tgLoQ, tgTriangle, 700, 30, 246},
+                      LevelCase {tg8Bit, tgLoQ, tgTriangle, 700, 64, 10}));
+
+// A single partial at 100 % leaves the main tone out, so the samples show the partial's frequency.
+TEST_F(ToneGenTest, PartialFrequencyRules)
+{
+    struct Case
+    {
+        const char* name;
+        bool multiplier;
+        float value;
+        int16_t at[4];   // samples 0, 2, 100 and 2400 of a square
+    };
+    const Case cases[] = {
+        {"multiplied", true, 1.0f, {-32767, -32767, 32767, -32767}},
+        {"multiplied below 20 Hz is raised to 20 Hz", true, 0.0f, {-32767, -32767, -32767, 32767}},
+        {"multiplied above 20000 Hz is lowered", true, 1000.0f, {-32767, 32767, -32767, -32767}},
+        {"in hertz, truncated", false, 600.9f, {-32767, -32767, 32767, -32767}},
+        {"in hertz, taken as 16 bits", false, 66136.0f, {-32767, -32767, 32767, -32767}},
+        {"in hertz, zero is skipped", false, 0.0f, {0, 0, 0, 0}},
+        {"in hertz, negative is skipped", false, -600.0f, {0, 0, 0, 0}},
+    };
+    const size_t index[4] = {0, 2, 100, 2400};
+    for (const Case& c : cases) {
+        TToneGen g;
+        g.SetFrequency(600);
+        g.SetDuration(30);
+        g.SetAMUseMultiplier(c.multiplier);
+        g.SetAMParameter(tgAMLevel4, 100, tgSquare, c.value);
+        ASSERT_TRUE(g.Prepare());
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(Sample16(g, index[i]), c.at[i]) << c.name << ", sample " << index[i];
+    }
 }
 
 TEST_F(ToneGenTest, EightBitSquareTruncatesAfterAddingTheSilenceLevel)
@@ -565,6 +658,26 @@ TEST_F(ToneGenTest, EnvelopeEdgeSettings)
     EXPECT_EQ(At(d, 1000), 0);
 }
 
+// 8-bit stereo is addressed by sample position, which grows by 2n + 1 per phase: from the hold phase
+// on a "frame" is the right byte of one frame and the left byte of the next.
+TEST_F(ToneGenTest, EightBitStereoEnvelopeWalksSamplePositions)
+{
+    TToneGen g;
+    g.SetResolution(tg8Bit);
+    std::vector<uint8_t> d(400, 228);   // 200 frames of +100
+    d.resize(432, 128);
+    g.ApplyEnvelope(d.data(), 400, true);
+    // attack bytes 0..41, hold 41..62, decay 62..143, sustain 143..284, release 284..401
+    const std::pair<size_t, int> expected[] = {
+        {0, 128},   {1, 128},   {40, 228},  {41, 228},  {142, 178},   // decay ends at the sustain level, 50
+        {143, 153}, {144, 153},                                      // sustain halves the decayed byte again
+        {145, 178}, {146, 178}, {284, 153}, {285, 153},
+        {286, 177},                                                  // release meets a byte sustain never reached
+        {399, 128}, {400, 128}, {401, 128}, {402, 128}};
+    for (const auto& [byte, value] : expected)
+        EXPECT_EQ(d[byte], value) << byte;
+}
+
 TEST_F(ToneGenTest, StereoEnvelopeCountsSamplePositions)
 {
     TToneGen g;
@@ -594,7 +707,8 @@ TEST(NoteToFrequencyTest, Examples)
                           {"B#", 0, 4},     {"E+", 0, 4},     {"C-", 0, 4},    {"F-", 0, 4},     {" g# ", 831, 4},
                           {">>A", 1760, 6}, {"O2A", 110, 2},  {"OX", 0, 4},    {"D-", 554, 4},   {"N", 0, 4},
                           {"N-1", 0, 4},    {"N122", 0, 4},   {"A-", 415, 4},  {"<<<<<A-", 0, 4}, {"", 0, 4},
-                          {"O9G#", 0, 4}};
+                          {"O9G#", 0, 4},   {"N0000000048", 440, 4}, {"N+48", 440, 4}, {"N99999999999", 0, 4},
+                          {"N48X", 0, 4}};
     for (const Case& c : cases) {
         int32_t octave = 4;
         EXPECT_EQ(NoteToFrequency(c.text, octave), c.frequency) << c.text;
