@@ -70,7 +70,7 @@ QString SouborVlajky(const std::string& jazyk)
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
         name.erase(dot);
     }
-    return QFile::decodeName(QByteArray::fromStdString(SlozkaProgramu + "jazyky/" + name + ".bmp"));
+    return FromNativePath(SlozkaProgramu + "jazyky/" + name + ".bmp");
 }
 } // namespace
 

@@ -29,12 +29,6 @@ namespace
 {
 QString g_testingFolder;
 QStringList g_testingArguments;
-
-// Paths stay in the file system's own encoding; only text is Windows-1250.
-std::string NativePath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 } // namespace
 
 void TMainForm::setProgramFolderForTesting(const QString& folder, const QStringList& arguments)
@@ -145,7 +139,7 @@ void TMainForm::SpusteniProgramu2(QObject*)
         if (!bytes) {
             NastaveniProgramu.AutodetekceSmeru = detection;
             MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor \"%s\" nelze načíst."),
-                                                     QFile::decodeName(Parametry.VstupniSoubor.c_str())));
+                                                     FromNativePath(Parametry.VstupniSoubor)));
             return;
         }
         memoZadani->setPlainText(FromCp1250(DecodeUserText(*bytes)));
@@ -168,7 +162,7 @@ void TMainForm::SpusteniProgramu2(QObject*)
         const std::string result = ToCp1250(memoPreklad->toPlainText());
         if (!WriteFileAtomic(Parametry.VystupniSoubor, result)) {
             MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor \"%s\" nelze uložit."),
-                                                     QFile::decodeName(Parametry.VystupniSoubor.c_str())));
+                                                     FromNativePath(Parametry.VystupniSoubor)));
             return;
         }
         QTimer::singleShot(0, this, &QWidget::close);

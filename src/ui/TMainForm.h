@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QMainWindow>
-#include <QPointer>
 #include <QStringList>
 #include <memory>
 #include <string>
@@ -203,6 +202,8 @@ public:
 
     // Counts shown in status panels 0 and 1: characters, a line break counting as two.
     static long long PocetZnaku(const QPlainTextEdit* memo);
+    // A count as status panels 0 and 1 show it: the number and the translated word for characters.
+    static QString TextPoctu(long long count);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "Forms.h"
+#include "TNastaveniForm.h"
 #include "TabulkaModel.h"
 #include "platform/Texts.h"
 
@@ -14,16 +16,6 @@ TRadekTabulky Hlavicka(const char* a, const char* b, const char* c)
 {
     return { ToCp1250Raw(TranslateString(QString::fromUtf8(a))), ToCp1250Raw(TranslateString(QString::fromUtf8(b))),
         ToCp1250Raw(TranslateString(QString::fromUtf8(c))) };
-}
-
-QWidget* HorniOkno(const char* name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String(name)) {
-            return widget;
-        }
-    }
-    return nullptr;
 }
 } // namespace
 
@@ -57,9 +49,8 @@ void TMainForm::PoPrekladu(QObject*)
     modelQKody->refreshHeader();
 
     // 4. Character counts of the two boxes.
-    const QString znaku = TranslateString(QStringLiteral("znaků"));
-    StatusPanel[0]->setText(QString::number(PocetZnaku(memoZadani)) + QLatin1Char(' ') + znaku);
-    StatusPanel[1]->setText(QString::number(PocetZnaku(memoPreklad)) + QLatin1Char(' ') + znaku);
+    StatusPanel[0]->setText(TextPoctu(PocetZnaku(memoZadani)));
+    StatusPanel[1]->setText(TextPoctu(PocetZnaku(memoPreklad)));
 
     // 5. Quiz score.
     if (auto* score = findChild<QLabel*>(QStringLiteral("labelUspesnostN"))) {
@@ -68,7 +59,7 @@ void TMainForm::PoPrekladu(QObject*)
     }
 
     // 6. The unit labels of the settings dialog repeat the first one.
-    if (QWidget* settings = HorniOkno("NastaveniForm")) {
+    if (QWidget* settings = NastaveniForm) {
         if (auto* first = settings->findChild<QLabel*>(QStringLiteral("labelTecek"))) {
             for (const char* name : { "labelTecek2", "labelTecek3", "labelTecek4", "labelTecek5" }) {
                 if (auto* label = settings->findChild<QLabel*>(QString::fromLatin1(name))) {

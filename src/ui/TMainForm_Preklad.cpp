@@ -30,12 +30,6 @@ const char* const kNelzeNacist = "Soubor \"%s\" nelze načíst.";
 const char* const kNelzeUlozitTabulky =
     "Upravené tabulky nelze uložit do souboru \"%s\". Změny v tabulkách byly ztraceny.";
 
-// Paths stay in the file system's encoding; only text is Windows-1250.
-QString Cesta(const std::string& path)
-{
-    return QFile::decodeName(path.c_str());
-}
-
 bool JeSender(const QObject* sender, const char* name)
 {
     return sender != nullptr && sender->objectName() == QLatin1String(name);
@@ -49,10 +43,10 @@ bool OhlasNacteni(QWidget* parent, const TVysledekNacteni& vysledek, const std::
     case TStavNacteni::Nacteno:
         return true;
     case TStavNacteni::SouborChybi:
-        MessageBox::information(parent, FormatMessage(QString::fromUtf8(chybiZprava), Cesta(cesta)));
+        MessageBox::information(parent, FormatMessage(QString::fromUtf8(chybiZprava), FromNativePath(cesta)));
         return false;
     case TStavNacteni::ChybaCteni:
-        MessageBox::critical(parent, FormatMessage(QString::fromUtf8(kNelzeNacist), Cesta(cesta)));
+        MessageBox::critical(parent, FormatMessage(QString::fromUtf8(kNelzeNacist), FromNativePath(cesta)));
         return false;
     }
     return false;
@@ -86,11 +80,12 @@ void BarvaTextu(QPlainTextEdit* memo, const QColor& barva)
     }
 }
 
-QString TextPoctu(long long count)
+} // namespace
+
+QString TMainForm::TextPoctu(long long count)
 {
     return QString::number(count) + QLatin1Char(' ') + TranslateString(QStringLiteral("znaků"));
 }
-} // namespace
 
 long long TMainForm::PocetZnaku(const QPlainTextEdit* memo)
 {
@@ -368,6 +363,6 @@ void TMainForm::UlozTabulky()
     // the user hears of it once, since the edits are lost with the program's end.
     const std::string chyba = ::UlozTabulky(Abeceda, SouborAbecedy, QKody, SouborQKodu, NastaveniProgramu);
     if (!chyba.empty()) {
-        MessageBox::warning(this, FormatMessage(QString::fromUtf8(kNelzeUlozitTabulky), Cesta(chyba)));
+        MessageBox::warning(this, FormatMessage(QString::fromUtf8(kNelzeUlozitTabulky), FromNativePath(chyba)));
     }
 }

@@ -30,11 +30,6 @@ namespace
 // Index of the ASCII entry in the save dialog's filter list.
 constexpr int kFiltrAscii = 1;
 
-std::string NativePath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
 bool SenderJe(const QObject* sender, std::initializer_list<const char*> names)
 {
     if (sender == nullptr) {

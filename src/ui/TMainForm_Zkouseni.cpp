@@ -541,6 +541,6 @@ void TMainForm::ZkouseniZastavit(QObject* Sender)
     if (!ZapisStatistiku(SlozkaProgramu + "statistika.ini", ToCp1250Raw(uzivatel), ToCp1250Raw(klic), zaznam)) {
         MessageBox::warning(this,
             FormatMessage(QStringLiteral("Chyba: Nelze uložit statistiku do souboru %s"),
-                QFile::decodeName(QByteArray::fromStdString(SlozkaProgramu + "statistika.ini"))));
+                FromNativePath(SlozkaProgramu + "statistika.ini")));
     }
 }

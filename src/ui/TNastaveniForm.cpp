@@ -209,7 +209,7 @@ void TNastaveniForm::NaplnSeznamJazyku()
     ui.listJazyky->clear();
     m_vlajky.clear();
     // Regular files only; hidden ones count too. Sorted by name, as the user would look for them.
-    const QDir folder(QFile::decodeName(QByteArray::fromStdString(SlozkaProgramu + "jazyky")));
+    const QDir folder(FromNativePath(SlozkaProgramu + "jazyky"));
     const QStringList files = folder.entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden,
                                                QDir::Name | QDir::IgnoreCase);
     ui.listJazyky->addItems(files);
@@ -274,7 +274,7 @@ void TNastaveniForm::Skryj(QObject*)
     if (vybrany != nullptr && vybrany->isSelected()) {
         n.Jazyk = ToCp1250Raw(vybrany->text());
         if (Prekladac != nullptr) {
-            Prekladac->SetLanguageFile(SlozkaProgramu + "jazyky/" + QFile::encodeName(vybrany->text()).toStdString());
+            Prekladac->SetLanguageFile(SlozkaProgramu + "jazyky/" + NativePath(vybrany->text()));
             Translate(*Prekladac);
         }
     }
@@ -334,7 +334,7 @@ void TNastaveniForm::VyberJazykuKresli(QPainter* painter, const QRect& rect, int
     auto cached = m_vlajky.constFind(flagName);
     if (cached == m_vlajky.constEnd()) {
         QPixmap flag;
-        const QString path = QFile::decodeName(QByteArray::fromStdString(SlozkaProgramu + "jazyky/")) + flagName;
+        const QString path = FromNativePath(SlozkaProgramu + "jazyky/") + flagName;
         if (QFileInfo::exists(path)) {
             flag.load(path);
         }

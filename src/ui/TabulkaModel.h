@@ -28,8 +28,6 @@ public:
     void setColumnFontSize(int column, int pointSize);
     void setFontFamily(const QString& family);
 
-    Tabulka& table() { return m_table; }
-
 private:
     Tabulka& m_table;
     std::array<QColor, 3> m_backgrounds;

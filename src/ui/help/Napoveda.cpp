@@ -23,11 +23,6 @@ QPointer<NapovedaOkno>& Okno()
     return okno;
 }
 
-QString SlozkaProgramuQ()
-{
-    return QString::fromStdString(SlozkaProgramu);
-}
-
 // F1 anywhere: the help keyword of the focused widget or of its nearest parent that carries one.
 class KlavesaNapovedy : public QObject
 {
@@ -64,7 +59,7 @@ QString TemaProJazyk(const QString& keyword, const QString& jazyk)
     }
     const QString translated = SlozkaNapovedy(jazyk) + keyword.mid(slash);
     const QString page = translated.section(QLatin1Char('#'), 0, 0);
-    return QFileInfo::exists(SlozkaProgramuQ() + page) ? translated : keyword;
+    return QFileInfo::exists(FromNativePath(SlozkaProgramu) + page) ? translated : keyword;
 }
 
 QString KlicNapovedy(const QWidget* widget)
@@ -160,7 +155,7 @@ bool NapovedaOkno::OtevriTema(const QString& topic)
 {
     const QString page = topic.section(QLatin1Char('#'), 0, 0);
     const QString anchor = topic.section(QLatin1Char('#'), 1);
-    const QString path = SlozkaProgramuQ() + page;
+    const QString path = FromNativePath(SlozkaProgramu) + page;
     if (!QFileInfo::exists(path)) {
         m_browser->setHtml(QStringLiteral("<p>%1</p>")
                                .arg(FormatMessage(QStringLiteral("Stránka nápovědy %s nebyla nalezena."), page)

@@ -12,12 +12,6 @@
 #include "dialogs/MessageBox.h"
 #include "platform/Texts.h"
 
-namespace {
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-QString FromNativePath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-} // namespace
-
 QString CestaEditoruJazyku()
 {
     const QSettings settings(QSettings::SystemScope, QStringLiteral("Brubel"), QStringLiteral("Glosar"));

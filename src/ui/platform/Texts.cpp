@@ -1,5 +1,7 @@
 #include "platform/Texts.h"
 
+#include <QFile>
+
 #include "core/lang/TSETranslator.h"
 #include "core/text/Cp1250.h"
 
@@ -48,4 +50,14 @@ QString FormatMessage(const QString& czechTemplate, const QString& value)
         text.replace(at, 2, value);
     }
     return text;
+}
+
+std::string NativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString FromNativePath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
 }

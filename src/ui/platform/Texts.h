@@ -16,6 +16,10 @@ std::string ToCp1250(const QString& text);
 QString FromCp1250Raw(std::string_view bytes);
 std::string ToCp1250Raw(const QString& text);
 
+// File names stay in the file system's own encoding; only text is Windows-1250.
+std::string NativePath(const QString& path);
+QString FromNativePath(const std::string& path);
+
 // Every message shown from code passes here: the Czech text is the key.
 QString TranslateString(const QString& czech);
 // printf-like "%s" filling for translated messages that carry a path or a value.
