@@ -13,3 +13,8 @@ if(RAVIZIV_SANITIZE)
     target_link_options(raviziv_options INTERFACE -fsanitize=address,undefined)
 endif()
 set(CMAKE_CXX_EXTENSIONS OFF)
+# Rebuilds of unchanged sources come from ccache when it is installed.
+find_program(RAVIZIV_CCACHE ccache)
+if(RAVIZIV_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${RAVIZIV_CCACHE})
+endif()
