@@ -63,13 +63,13 @@ struct Level
 };
 
 // Adds one level into the data. bytesPerSample and channels decide the layout.
-void SynthesiseLevel(uint8_t* data, uint32_t dataSize, int bytesPerSample, bool stereo, int samplesPer10ms,
-                     const Level& level, NoiseGenerator& noise)
+void SynthesiseLevel(uint8_t* data, uint32_t dataSize, int bytesPerSample, bool stereo, int rate, const Level& level,
+                     NoiseGenerator& noise)
 {
     const bool bits16 = bytesPerSample == 2;
     const double range = bits16 ? level.a * 65534 / 100.0 : level.a * 254 / 100.0;
     const double lo = bits16 ? -level.a * 32767 / 100.0 : -level.a * 127 / 100.0;
-    const double period = static_cast<double>(samplesPer10ms * 100) / level.f;
+    const double period = static_cast<double>(rate) / level.f;
     const int64_t firstPeriod = std::max<int64_t>(1, Trunc(period));
     const int64_t half = Trunc(period + 0.5) / 2;
     const double high = range / 2;
@@ -577,32 +577,7 @@ bool TToneGen::GenerateWave(bool envelope)
     m_imageId = ++s_lastImageId;
     std::copy(header.begin(), header.end(), m_image.begin());
     uint8_t* data = m_image.data() + kHeaderSize;
-
-    int sum = 0;
-    for (int16_t a : m_amAmplitudes)
-        sum += a;
-    const int samplesPer10ms = m_quality == tgHiQ ? 960 : 441;
-    NoiseGenerator noise;
-    std::vector<Level> levels;
-    levels.push_back({static_cast<double>(100 - sum), m_frequency, m_waveform});
-    for (int k = 0; k < kPartials; ++k) {
-        int a = m_amAmplitudes[k];
-        if (sum > 100)
-            a = a * 100 / sum;
-        int f = 0;
-        if (m_amUseMultiplier) {
-            const int64_t product = Trunc(static_cast<double>(m_frequency) * static_cast<double>(m_amFrequencies[k]));
-            f = CheckRange(20, 20000, static_cast<int>(std::clamp<int64_t>(product, INT32_MIN, INT32_MAX)));
-        } else {
-            f = static_cast<int16_t>(static_cast<uint16_t>(Trunc(m_amFrequencies[k])));
-        }
-        levels.push_back({static_cast<double>(a), f, m_amWaveforms[k]});
-    }
-    for (const Level& level : levels) {
-        if (level.a <= 0 || level.f <= 0 || level.wave > tgNoise)
-            continue;
-        SynthesiseLevel(data, n, bits16 ? 2 : 1, m_stereo, samplesPer10ms, level, noise);
-    }
+    SynthesiseData(data, n, m_quality == tgHiQ ? 96000 : 44100, m_frequency, m_stereo);
 
     m_paramsChanged = false;
     m_plainStale = false;
@@ -612,7 +587,64 @@ bool TToneGen::GenerateWave(bool envelope)
     return true;
 }
 
+void TToneGen::SynthesiseData(uint8_t* data, uint32_t n, int rate, int frequency, bool stereo) const
+{
+    int sum = 0;
+    for (int16_t a : m_amAmplitudes)
+        sum += a;
+    NoiseGenerator noise;
+    std::vector<Level> levels;
+    levels.push_back({static_cast<double>(100 - sum), frequency, m_waveform});
+    for (int k = 0; k < kPartials; ++k) {
+        int a = m_amAmplitudes[k];
+        if (sum > 100)
+            a = a * 100 / sum;
+        int f = 0;
+        if (m_amUseMultiplier) {
+            const int64_t product = Trunc(static_cast<double>(frequency) * static_cast<double>(m_amFrequencies[k]));
+            f = CheckRange(20, 20000, static_cast<int>(std::clamp<int64_t>(product, INT32_MIN, INT32_MAX)));
+        } else {
+            f = static_cast<int16_t>(static_cast<uint16_t>(Trunc(m_amFrequencies[k])));
+        }
+        levels.push_back({static_cast<double>(a), f, m_amWaveforms[k]});
+    }
+    for (const Level& level : levels) {
+        if (level.a <= 0 || level.f <= 0 || level.wave > tgNoise)
+            continue;
+        SynthesiseLevel(data, n, m_resolution == tg16Bit ? 2 : 1, stereo, rate, level, noise);
+    }
+}
+
+std::vector<int16_t> TToneGen::ToneSamples(int rate, int frequency, int durationMs, bool envelope) const
+{
+    // The same steps as an image of Play (or PlayADSR), at any rate: the data size, the synthesis
+    // and the envelope come from the code that builds the images.
+    const int f = std::clamp(frequency, 20, 20000);
+    const int64_t d = std::clamp(durationMs, 10, 32767);
+    const bool bits16 = m_resolution == tg16Bit;
+    const int64_t b = bits16 ? 2 : 1;
+    const uint32_t n = static_cast<uint32_t>(b * d * std::max(rate, 1) / 1000);
+    std::vector<uint8_t> data(static_cast<size_t>(n) + kSpareBytes, bits16 ? 0 : 128);
+    SynthesiseData(data.data(), n, rate, f, false);
+    if (envelope)
+        ShapeEnvelope(data.data(), n, false);
+    std::vector<int16_t> samples(n / b);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = bits16 ? static_cast<int16_t>(data[2 * i] | (data[2 * i + 1] << 8))
+                            : static_cast<int16_t>((static_cast<int>(data[i]) - 128) * 256);
+    }
+    return samples;
+}
+
 void TToneGen::ApplyEnvelope(uint8_t* data, uint32_t dataSize, bool stereo)
+{
+    ShapeEnvelope(data, dataSize, stereo);
+    m_envelopeStale = false;
+    m_paramsChanged = false;
+    m_plainStale = true;
+}
+
+void TToneGen::ShapeEnvelope(uint8_t* data, uint32_t dataSize, bool stereo) const
 {
     const bool bits16 = m_resolution == tg16Bit;
     const int64_t b = bits16 ? 2 : 1;
@@ -696,9 +728,6 @@ void TToneGen::ApplyEnvelope(uint8_t* data, uint32_t dataSize, bool stereo)
         walked += count + 1;
         position += stereo ? 2 * count + 1 : count + 1;
     }
-    m_envelopeStale = false;
-    m_paramsChanged = false;
-    m_plainStale = true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -136,6 +136,11 @@ public:
     // Drops the tones scheduled by PlayAt that have not started; one already heard ends by itself.
     void CancelScheduled();
 
+    // The tone that Play (or, with envelope, PlayADSR) would build for this frequency and duration
+    // with the other properties as they are, synthesised at any sample rate, as 16-bit mono samples
+    // (8-bit images scaled as the output scales them). Changes nothing.
+    std::vector<int16_t> ToneSamples(int rate, int frequency, int durationMs, bool envelope) const;
+
     // ---- State visible to tests and to the form that hosts the component ----
     size_t ImageSize() const { return m_image.size(); }
     // Changes with every build of the image.
@@ -163,6 +168,8 @@ public:
     uint32_t ReadDeviceVolume();
 
 private:
+    void SynthesiseData(uint8_t* data, uint32_t dataSize, int rate, int frequency, bool stereo) const;
+    void ShapeEnvelope(uint8_t* data, uint32_t dataSize, bool stereo) const;
     void PlayBuffer(int64_t start, bool stopFirst);
     void SetDeviceVolume(uint32_t word);
 

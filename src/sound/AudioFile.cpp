@@ -1,0 +1,233 @@
+#include "sound/AudioFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include <sndfile.h>
+
+namespace
+{
+std::string LowerExtension(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+int SndfileFormat(AudioFormat format)
+{
+    switch (format) {
+    case AudioFormat::Wav:
+        return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    case AudioFormat::Flac:
+        return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    case AudioFormat::Vorbis:
+        return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    case AudioFormat::Opus:
+        return SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    case AudioFormat::Mp3:
+        return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    }
+    return 0;
+}
+
+// The file grows in memory; libsndfile seeks back to finish its headers.
+struct MemoryFile
+{
+    std::string bytes;
+    sf_count_t position = 0;
+};
+
+sf_count_t MemoryLength(void* user)
+{
+    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+}
+
+sf_count_t MemorySeek(sf_count_t offset, int whence, void* user)
+{
+    auto* file = static_cast<MemoryFile*>(user);
+    sf_count_t target = offset;
+    if (whence == SEEK_CUR)
+        target += file->position;
+    else if (whence == SEEK_END)
+        target += static_cast<sf_count_t>(file->bytes.size());
+    if (target < 0)
+        return -1;
+    file->position = target;
+    return target;
+}
+
+sf_count_t MemoryRead(void* out, sf_count_t count, void* user)
+{
+    auto* file = static_cast<MemoryFile*>(user);
+    const sf_count_t available = std::max<sf_count_t>(0, static_cast<sf_count_t>(file->bytes.size()) - file->position);
+    const sf_count_t n = std::min(count, available);
+    if (n > 0)
+        std::memcpy(out, file->bytes.data() + file->position, static_cast<size_t>(n));
+    file->position += n;
+    return n;
+}
+
+sf_count_t MemoryWrite(const void* in, sf_count_t count, void* user)
+{
+    auto* file = static_cast<MemoryFile*>(user);
+    const size_t end = static_cast<size_t>(file->position + count);
+    try {
+        if (end > file->bytes.size()) {
+            // Doubling keeps a long file from being copied at every block.
+            if (end > file->bytes.capacity())
+                file->bytes.reserve(std::max(end, file->bytes.capacity() * 2));
+            file->bytes.resize(end);
+        }
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    std::memcpy(file->bytes.data() + file->position, in, static_cast<size_t>(count));
+    file->position += count;
+    return count;
+}
+
+sf_count_t MemoryTell(void* user)
+{
+    return static_cast<MemoryFile*>(user)->position;
+}
+
+SF_VIRTUAL_IO g_memoryIo {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+} // namespace
+
+std::optional<AudioFormat> AudioFormatFromPath(const std::string& path)
+{
+    const std::string extension = LowerExtension(path);
+    if (extension == "wav")
+        return AudioFormat::Wav;
+    if (extension == "flac")
+        return AudioFormat::Flac;
+    if (extension == "ogg" || extension == "oga")
+        return AudioFormat::Vorbis;
+    if (extension == "opus")
+        return AudioFormat::Opus;
+    if (extension == "mp3")
+        return AudioFormat::Mp3;
+    return std::nullopt;
+}
+
+bool IsLossy(AudioFormat format)
+{
+    return format == AudioFormat::Vorbis || format == AudioFormat::Opus || format == AudioFormat::Mp3;
+}
+
+int FileRate(AudioFormat format, int requested)
+{
+    static constexpr std::array kOpus {8000, 12000, 16000, 24000, 48000};
+    static constexpr std::array kMpeg {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+    const auto pick = [requested](const auto& rates) {
+        for (const int rate : rates) {
+            if (rate >= requested)
+                return rate;
+        }
+        return rates.back();
+    };
+    if (format == AudioFormat::Opus)
+        return pick(kOpus);
+    if (format == AudioFormat::Mp3)
+        return pick(kMpeg);
+    return requested;
+}
+
+struct AudioEncoder::Impl
+{
+    MemoryFile file;
+    SF_INFO info {};
+    SNDFILE* sndfile = nullptr;
+    bool failed = false;
+};
+
+AudioEncoder::AudioEncoder(std::unique_ptr<Impl> impl)
+    : m_impl(std::move(impl))
+{
+}
+
+AudioEncoder::~AudioEncoder()
+{
+    if (m_impl->sndfile != nullptr)
+        sf_close(m_impl->sndfile);
+}
+
+std::unique_ptr<AudioEncoder> AudioEncoder::Open(AudioFormat format, int rate, int channels, int quality,
+                                                 std::string* error)
+{
+    auto impl = std::make_unique<Impl>();
+    impl->info.samplerate = rate;
+    impl->info.channels = channels;
+    impl->info.format = SndfileFormat(format);
+    impl->sndfile = sf_open_virtual(&g_memoryIo, SFM_WRITE, &impl->info, &impl->file);
+    if (impl->sndfile == nullptr) {
+        if (error != nullptr)
+            *error = sf_strerror(nullptr);
+        return nullptr;
+    }
+    if (IsLossy(format)) {
+        double q = std::clamp(quality, 0, 100) / 100.0;
+        sf_command(impl->sndfile, SFC_SET_VBR_ENCODING_QUALITY, &q, sizeof q);
+    }
+    return std::unique_ptr<AudioEncoder>(new AudioEncoder(std::move(impl)));
+}
+
+void AudioEncoder::Reserve(size_t bytes)
+{
+    try {
+        m_impl->file.bytes.reserve(bytes);
+    } catch (const std::bad_alloc&) {
+        // Growing as it goes is still possible.
+    }
+}
+
+bool AudioEncoder::Write(const int16_t* frames, size_t count)
+{
+    if (m_impl->failed || m_impl->sndfile == nullptr)
+        return false;
+    const sf_count_t written = sf_writef_short(m_impl->sndfile, frames, static_cast<sf_count_t>(count));
+    if (written != static_cast<sf_count_t>(count))
+        m_impl->failed = true;
+    return !m_impl->failed;
+}
+
+std::optional<std::string> AudioEncoder::Finish()
+{
+    if (m_impl->sndfile == nullptr)
+        return std::nullopt;
+    const int closed = sf_close(m_impl->sndfile);
+    m_impl->sndfile = nullptr;
+    if (closed != 0 || m_impl->failed)
+        return std::nullopt;
+    return std::move(m_impl->file.bytes);
+}
+
+std::optional<AudioData> ReadAudioFile(const std::string& path)
+{
+    SF_INFO info {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return std::nullopt;
+    AudioData data;
+    data.rate = info.samplerate;
+    data.channels = info.channels;
+    // Lossy streams may not know their length in advance: read in blocks to the end.
+    std::vector<int16_t> block(static_cast<size_t>(4096) * static_cast<size_t>(std::max(1, info.channels)));
+    sf_count_t n = 0;
+    while ((n = sf_readf_short(file, block.data(), 4096)) > 0)
+        data.samples.insert(data.samples.end(), block.begin(), block.begin() + n * info.channels);
+    const int error = sf_error(file);
+    sf_close(file);
+    if (error != SF_ERR_NO_ERROR || info.channels < 1)
+        return std::nullopt;
+    return data;
+}
