@@ -90,6 +90,10 @@ void ZpracujParametry()
             Parametry.ZobrazitAbecedu = true;
         } else if (nazev == "QCODES") {
             Parametry.ZobrazitQKody = true;
+        } else if (nazev.size() > 6 && nazev.rfind("AUDIO", 0) == 0 && (nazev[5] == ':' || nazev[5] == '=')) {
+            // As CONFIG: the prefix, the word and one separator are dropped. Tested before LANGUAGE,
+            // so that a file name holding that word stays an audio file.
+            Parametry.SouborZvuku = argument.substr(7);
         } else if (nazev.find("LANGUAGE") != std::string::npos) {
             // The value starts at the tenth character (after the prefix and the word in its usual
             // place). One separator ":" or "=" there is dropped, as for

@@ -15,6 +15,7 @@ struct TParametry
     bool PrehratZvuk = false;    // -SOUND
     bool ZobrazitAbecedu = false; // -ALPHABET
     bool ZobrazitQKody = false;  // -QCODES
+    std::string SouborZvuku;     // -AUDIO:<file>, the Morse side saved as audio in an unattended run
 };
 
 extern TParametry Parametry;

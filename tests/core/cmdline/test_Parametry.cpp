@@ -30,6 +30,7 @@ struct Case
     bool zvuk = false;
     bool abeceda = false;
     bool qkody = false;
+    std::string zvuk_soubor {};
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -110,6 +111,18 @@ const std::vector<Case> kCases = {
       .args = { "-CONFIG:LANGUAGE" },
       .souborNastaveni = kSlozka + "LANGUAGE.ini",
       .jazyk = kSlozka + "jazyky/ANGUAGE.lng" },
+    // AUDIO: one separator after the word, the rest is the file as given (relative to the working folder).
+    { .name = "audio_colon", .args = { "-AUDIO:out.mp3" }, .zvuk_soubor = "out.mp3" },
+    { .name = "audio_equals_lower_case", .args = { "/audio=a b.wav" }, .zvuk_soubor = "a b.wav" },
+    { .name = "audio_absolute_path", .args = { "/AUDIO:/tmp/x.flac" }, .zvuk_soubor = "/tmp/x.flac" },
+    { .name = "audio_path_with_language_word", .args = { "-AUDIO:/tmp/language.ogg" },
+      .zvuk_soubor = "/tmp/language.ogg" },
+    { .name = "audio_without_separator_ignored", .args = { "-AUDIO", "-AUDIOx.wav", "-AUDIO:" } },
+    { .name = "audio_beside_the_file_names",
+      .args = { "@in", "-AUDIO:z.opus", "out.txt", "-AUDIO:later.opus" },
+      .vstup = "@in",
+      .vystup = "out.txt",
+      .zvuk_soubor = "later.opus" },
 };
 
 class Parametry_ : public ::testing::TestWithParam<Case>
@@ -165,6 +178,7 @@ TEST_P(Parametry_, Case)
     EXPECT_EQ(Parametry.PrehratZvuk, c.zvuk);
     EXPECT_EQ(Parametry.ZobrazitAbecedu, c.abeceda);
     EXPECT_EQ(Parametry.ZobrazitQKody, c.qkody);
+    EXPECT_EQ(Parametry.SouborZvuku, c.zvuk_soubor);
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, Parametry_, ::testing::ValuesIn(kCases),

@@ -1,0 +1,66 @@
+#include "sound/AudioExport.h"
+
+#include <vector>
+
+#include "core/export/ScheduleRenderer.h"
+#include "core/schedule/PlaybackSchedule.h"
+#include "core/text/FileIO.h"
+
+namespace
+{
+constexpr size_t kBlockFrames = 16384;
+}
+
+AudioExportResult EncodeAudio(std::string_view morse, const TNastaveniProgramu& settings, const TToneGen& generator,
+                              AudioFormat format, const AudioExportOptions& options, std::string& bytes,
+                              const AudioExportProgress& progress, std::string* error)
+{
+    if (options.rate < 8000 || options.rate > 96000)
+        return AudioExportResult::BadRate;
+    const int rate = FileRate(format, options.rate);
+    const int channels = options.channels == 2 ? 2 : 1;
+    const PlaybackSchedule schedule = BuildSchedule(morse, settings, rate);
+    bool sounds = false;
+    for (const ScheduledTone& tone : schedule.tones)
+        sounds = sounds || tone.frequency > 0;
+    if (!sounds || schedule.totalLength <= 0)
+        return AudioExportResult::Empty;
+
+    auto encoder = AudioEncoder::Open(format, rate, channels, options.quality, error);
+    if (!encoder)
+        return AudioExportResult::EncodeFailed;
+    if (format == AudioFormat::Wav)
+        encoder->Reserve(static_cast<size_t>(schedule.totalLength) * static_cast<size_t>(channels) * 2 + 64);
+
+    ScheduleRenderer renderer(schedule, generator, channels);
+    std::vector<int16_t> block(kBlockFrames * static_cast<size_t>(channels));
+    size_t n = 0;
+    while ((n = renderer.Render(block.data(), kBlockFrames)) > 0) {
+        if (!encoder->Write(block.data(), n)) {
+            if (error != nullptr)
+                error->clear();
+            return AudioExportResult::EncodeFailed;
+        }
+        if (progress && !progress(renderer.Position(), renderer.TotalFrames()))
+            return AudioExportResult::Cancelled;
+    }
+    auto finished = encoder->Finish();
+    if (!finished)
+        return AudioExportResult::EncodeFailed;
+    bytes = std::move(*finished);
+    return AudioExportResult::Ok;
+}
+
+AudioExportResult ExportAudio(std::string_view morse, const TNastaveniProgramu& settings, const TToneGen& generator,
+                              const std::string& path, const AudioExportOptions& options,
+                              const AudioExportProgress& progress, std::string* error)
+{
+    const auto format = AudioFormatFromPath(path);
+    if (!format)
+        return AudioExportResult::UnknownFormat;
+    std::string bytes;
+    const AudioExportResult result = EncodeAudio(morse, settings, generator, *format, options, bytes, progress, error);
+    if (result != AudioExportResult::Ok)
+        return result;
+    return WriteFileAtomic(path, bytes) ? AudioExportResult::Ok : AudioExportResult::WriteFailed;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "sound/AudioFile.h"
+
+struct TNastaveniProgramu;
+class TToneGen;
+
+struct AudioExportOptions
+{
+    int rate = 44100;   // 8000-96000; Opus and MP3 take the nearest rate they have (FileRate)
+    int channels = 1;   // 1 or 2
+    int quality = 50;   // 0-100, lossy formats only
+};
+
+enum class AudioExportResult
+{
+    Ok,
+    UnknownFormat,   // the file name's extension names no format we write
+    BadRate,
+    Empty,           // the message sounds no tone
+    Cancelled,
+    EncodeFailed,    // libsndfile refused the stream (detail in the error text)
+    WriteFailed      // the file could not be written
+};
+
+// Called every block with the frames done and the total; returning false cancels.
+using AudioExportProgress = std::function<bool(int64_t done, int64_t total)>;
+
+// Saves a Morse string as playback sounds it: the playback schedule of the settings, rendered with
+// the generator's tone, encoded in the format of the file name and written in one atomic
+// replacement, so that neither a failure nor a cancel leaves a partial file.
+AudioExportResult ExportAudio(std::string_view morse, const TNastaveniProgramu& settings, const TToneGen& generator,
+                              const std::string& path, const AudioExportOptions& options,
+                              const AudioExportProgress& progress = {}, std::string* error = nullptr);
+
+// Only the encoding, into memory (the benchmark measures it without the disk).
+AudioExportResult EncodeAudio(std::string_view morse, const TNastaveniProgramu& settings, const TToneGen& generator,
+                              AudioFormat format, const AudioExportOptions& options, std::string& bytes,
+                              const AudioExportProgress& progress = {}, std::string* error = nullptr);
