@@ -157,6 +157,17 @@ void TMainForm::SpusteniProgramu2(QObject*)
         return;
     }
 
+    // The -AUDIO file, beside the output file or instead of it; alone it ends the run as well.
+    if (!Parametry.SouborZvuku.empty()) {
+        if (!UlozitZvukBezObsluhy()) {
+            return;
+        }
+        if (Parametry.VystupniSoubor.empty()) {
+            QTimer::singleShot(0, this, &QWidget::close);
+            return;
+        }
+    }
+
     // 10. The output file ends the run.
     if (!Parametry.VystupniSoubor.empty()) {
         const std::string result = ToCp1250(memoPreklad->toPlainText());

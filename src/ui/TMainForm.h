@@ -121,6 +121,13 @@ public:
     int StavKlice = 2;                       // 2 idle, 0 tone by the mouse, 1 tone by a key
     Prehravani* m_prehravani = nullptr;      // timing of the playback on the sound stream's clock
 
+    // ---- Saving as audio (TMainForm_Export.cpp) ----
+    void UlozitJakoZvuk(QObject* Sender);
+    // The Morse string the sound button would play on the current page (Windows-1250).
+    std::string MorseKPrehrani();
+    // The unattended run's -AUDIO file; false (after the message) when it could not be written.
+    bool UlozitZvukBezObsluhy();
+
     // ---- Quiz (TMainForm_Zkouseni.cpp) ----
     void VytvorStrankyZkouseni();
     void ZkouseniDialog(QObject* Sender);

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "TabulkaModel.h"
+#include "export/AudioExport.h"
 #include "platform/ImageList.h"
 
 namespace
@@ -105,6 +106,7 @@ void TMainForm::VytvorMenu()
              kSeparator,
              {"menuNacist", "Načíst text", 4, &TMainForm::Funkce},
              {"menuUlozit", "Uložit překlad", 5, &TMainForm::Funkce},
+             {"menuUlozitZvuk", "Uložit jako zvuk…", -1, &TMainForm::UlozitJakoZvuk},
              kSeparator,
              {"menuTisk", "Vytisknout překlad", 8, &TMainForm::Tisk},
              {"menuEmail", "Odeslat překlad e-mailem", 26, &TMainForm::OdeslatEmailem},
@@ -176,6 +178,7 @@ void TMainForm::VytvorMenu()
         direction->addAction(action);
     }
     menu("menuTextToMorse")->setChecked(true);
+    menu("menuUlozitZvuk")->setIcon(AudioExportCommand::Icon());
 
     for (const char* name : {"menuVybrat", "menuNova", "menuUpravit", "menuSmazat", "menuNahoru", "menuDolu",
                              "menuZkouseniZastavit"}) {
@@ -217,6 +220,7 @@ void TMainForm::VytvorNastrojoveListy()
                              &TMainForm::ZmenitSmerPrekladu},
                             {"toolOtevrit", "Načíst zdrojový text ze souboru", 4, &TMainForm::Funkce},
                             {"toolUlozit", "Uložit přeložený text do souboru", 5, &TMainForm::Funkce},
+                            {"toolUlozitZvuk", "Uložit jako zvuk", -1, &TMainForm::UlozitJakoZvuk},
                             {"toolKopirovat", "Kopírovat překlad do schránky", 6, &TMainForm::Funkce},
                             {"toolVlozit", "Vložit zdrojový textu ze schránky", 7, &TMainForm::Funkce},
                             {"toolPrehodit", "Vyměnit obsah editačních polí", 18, &TMainForm::PrehodObsah},
@@ -250,6 +254,7 @@ void TMainForm::VytvorNastrojoveListy()
         tool(name)->setCheckable(true);
     }
     tool("toolTextToMorse")->setChecked(true);
+    tool("toolUlozitZvuk")->setIcon(AudioExportCommand::Icon());
     tool("toolZvuk3")->setEnabled(false);
     // The second sound button carries the hint (relabelling copies it there) but never shows it.
     tool("toolZvuk2")->installEventFilter(new HintSuppressor(tool("toolZvuk2")));
