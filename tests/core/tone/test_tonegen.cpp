@@ -820,4 +820,75 @@ TEST_F(ToneGenTest, ExportWritesTheWholeBlock)
     EXPECT_FALSE(g.ExportFile((dir / "missing" / "tone.wav").string()));
     std::filesystem::remove_all(dir);
 }
+
+// ---- Tones for files ----
+
+struct ToneSamplesCase
+{
+    const char* name;
+    TTGQuality quality;
+    TTGResolution resolution;
+    TTGWave wave;
+    bool partials;
+    bool envelope;
+};
+
+class ToneSamplesTest : public ToneGenTest, public ::testing::WithParamInterface<ToneSamplesCase>
+{
+};
+
+// At the image's own rate the samples are the image's data, whatever shapes the tone.
+TEST_P(ToneSamplesTest, AgreeWithTheImageAtItsRate)
+{
+    const ToneSamplesCase& c = GetParam();
+    TToneGen g;
+    g.SetQuality(c.quality);
+    g.SetResolution(c.resolution);
+    g.SetWaveform(c.wave);
+    if (c.partials) {
+        g.SetAMParameter(tgAMLevel1, 30, tgSquare, 2.0f);
+        g.SetAMParameter(tgAMLevel3, 20, tgTriangle, 1.5f);
+    }
+    g.SetFrequency(733);
+    g.SetDuration(57);
+    ASSERT_TRUE(c.envelope ? g.PrepareADSR() : g.Prepare());
+    const uint64_t id = g.ImageId();
+
+    const std::vector<int16_t> samples = g.ToneSamples(c.quality == tgHiQ ? 96000 : 44100, 733, 57, c.envelope);
+    EXPECT_EQ(g.ImageId(), id) << "the image must stay as it was";
+    const uint8_t* data = g.GetDataBuffer() + TToneGen::kHeaderSize;
+    const uint32_t n = Le32(g.GetDataBuffer() + 40);
+    const bool bits16 = c.resolution == tg16Bit;
+    ASSERT_EQ(samples.size(), bits16 ? n / 2 : n);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const int expected = bits16 ? static_cast<int16_t>(Le16(data + 2 * i)) : (data[i] - 128) * 256;
+        ASSERT_EQ(samples[i], expected) << "sample " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ToneSamplesTest,
+    ::testing::Values(ToneSamplesCase {"sine96k", tgHiQ, tg16Bit, tgSine, false, false},
+                      ToneSamplesCase {"sine44k_envelope", tgLoQ, tg16Bit, tgSine, false, true},
+                      ToneSamplesCase {"sawtooth_partials_envelope", tgHiQ, tg16Bit, tgSawtooth, true, true},
+                      ToneSamplesCase {"noise8bit", tgLoQ, tg8Bit, tgNoise, false, false},
+                      ToneSamplesCase {"triangle8bit_partials_envelope", tgHiQ, tg8Bit, tgTriangle, true, true}),
+    [](const ::testing::TestParamInfo<ToneSamplesCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ToneGenTest, ToneSamplesAtOtherRatesKeepLengthAndPitch)
+{
+    TToneGen g;
+    for (const int rate : {8000, 22050, 48000}) {
+        const std::vector<int16_t> s = g.ToneSamples(rate, 600, 50, false);
+        ASSERT_EQ(s.size(), static_cast<size_t>(rate) * 50 / 1000) << rate;
+        // Rising zero crossings over the tone: 600 Hz for 50 ms is 30 periods.
+        int rising = 0;
+        for (size_t i = 1; i < s.size(); ++i)
+            rising += s[i - 1] < 0 && s[i] >= 0;
+        EXPECT_NEAR(rising, 30, 1) << rate;
+    }
+    // The same clamping as the properties: a duration below 10 ms gives 10 ms, a frequency above 20 kHz gives 20 kHz.
+    EXPECT_EQ(g.ToneSamples(8000, 600, 0, false).size(), 80u);
+    EXPECT_EQ(g.ToneSamples(96000, 30000, 10, false), g.ToneSamples(96000, 20000, 10, false));
+}
 } // namespace
