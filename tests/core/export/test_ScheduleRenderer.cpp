@@ -1,0 +1,110 @@
+#include "core/export/ScheduleRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/settings/NastaveniProgramu.h"
+#include "core/tone/TToneGen.h"
+
+namespace
+{
+std::vector<int16_t> RenderAll(ScheduleRenderer& renderer, size_t block)
+{
+    std::vector<int16_t> out;
+    std::vector<int16_t> buffer(block * static_cast<size_t>(renderer.Channels()));
+    size_t n = 0;
+    while ((n = renderer.Render(buffer.data(), block)) > 0)
+        out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n * renderer.Channels()));
+    return out;
+}
+
+struct Span
+{
+    size_t first;
+    size_t end;
+    bool operator==(const Span&) const = default;
+};
+
+// Runs of sound, merging the silent samples at the zero crossings of a tone (a few per period).
+std::vector<Span> Sounding(const std::vector<int16_t>& mono)
+{
+    std::vector<Span> spans;
+    for (size_t i = 0; i < mono.size(); ++i) {
+        if (mono[i] == 0)
+            continue;
+        if (!spans.empty() && i - spans.back().end < 8)
+            spans.back().end = i + 1;
+        else
+            spans.push_back({i, i + 1});
+    }
+    return spans;
+}
+
+TEST(ScheduleRenderer, TonesSoundAtTheirSamplesAndNowhereElse)
+{
+    // A dot, a dash, a word gap and a dash at 50 ms a dot, 8000 Hz: the dash 100 ms after the dot,
+    // the last dash 500 ms after it; tones 50, 150 and 150 ms. The first sample of a sine is 0.
+    TNastaveniProgramu n;
+    n.DelkaTecky = 50;
+    TToneGen generator;
+    const PlaybackSchedule schedule = BuildSchedule(".-//-", n, 8000);
+    ScheduleRenderer renderer(schedule, generator, 1);
+    const std::vector<int16_t> out = RenderAll(renderer, 4096);
+    ASSERT_EQ(static_cast<int64_t>(out.size()), schedule.totalLength);
+    const std::vector<Span> expected = {{1, 400}, {801, 2000}, {4001, 5200}};
+    EXPECT_EQ(Sounding(out), expected);
+    // Each tone is the generator's own tone from its first sample.
+    const std::vector<int16_t> dash = generator.ToneSamples(8000, 600, 150, false);
+    EXPECT_TRUE(std::equal(dash.begin(), dash.end(), out.begin() + 4000));
+}
+
+TEST(ScheduleRenderer, BlockSizeDoesNotChangeTheSamples)
+{
+    TNastaveniProgramu n;
+    n.DelkaTecky = 20;
+    TToneGen generator;
+    const PlaybackSchedule schedule = BuildSchedule("-.-./#/--.-//\r\n.", n, 11025);
+    ScheduleRenderer whole(schedule, generator, 2);
+    const std::vector<int16_t> reference = RenderAll(whole, static_cast<size_t>(schedule.totalLength));
+    for (const size_t block : {1u, 7u, 441u, 4096u}) {
+        ScheduleRenderer renderer(schedule, generator, 2);
+        EXPECT_EQ(RenderAll(renderer, block), reference) << block;
+    }
+}
+
+TEST(ScheduleRenderer, NextToneCutsOffTheOneBefore)
+{
+    // As on the sound stream: a tone replaces what sounds at its start.
+    PlaybackSchedule schedule;
+    schedule.rate = 8000;
+    schedule.tones = {{0, 800, 600, 1}, {400, 80, 1000, 2}};
+    schedule.totalLength = 1000;
+    TToneGen generator;
+    ScheduleRenderer renderer(schedule, generator, 1);
+    const std::vector<int16_t> out = RenderAll(renderer, 300);
+    const std::vector<int16_t> first = generator.ToneSamples(8000, 600, 100, false);
+    const std::vector<int16_t> second = generator.ToneSamples(8000, 1000, 10, false);
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + 400, first.begin()));
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), out.begin() + 400));
+    EXPECT_TRUE(std::all_of(out.begin() + 480, out.end(), [](int16_t v) { return v == 0; }));
+}
+
+TEST(ScheduleRenderer, VolumeScalesEachChannelAsTheOutputDoes)
+{
+    PlaybackSchedule schedule;
+    schedule.rate = 8000;
+    schedule.tones = {{0, 400, 600, 1}};
+    schedule.totalLength = 400;
+    TToneGen generator;
+    generator.SetLeftVolume(50);
+    const std::vector<int16_t> tone = generator.ToneSamples(8000, 600, 50, false);
+    ScheduleRenderer renderer(schedule, generator, 2);
+    const std::vector<int16_t> out = RenderAll(renderer, 400);
+    ASSERT_EQ(out.size(), 800u);
+    for (size_t i = 0; i < tone.size(); ++i) {
+        ASSERT_EQ(out[2 * i], static_cast<int16_t>(tone[i] * 32767 / 65535)) << i;
+        ASSERT_EQ(out[2 * i + 1], tone[i]) << i;
+    }
+}
+} // namespace

@@ -1,0 +1,216 @@
+#include "sound/AudioExport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../core/support/TempDir.h"
+#include "core/export/ScheduleRenderer.h"
+#include "core/schedule/PlaybackSchedule.h"
+#include "core/settings/NastaveniProgramu.h"
+#include "core/text/FileIO.h"
+#include "core/tone/TToneGen.h"
+#include "sound/AudioFile.h"
+
+namespace
+{
+// C, Q, a word gap, an untranslatable mark and a line break: every kind of element.
+const std::string kText = "-.-./--.-//#/\r\n.-./";
+// The lossy codecs are checked on plain Morse: a 50 ms tone at 100 Hz is too short to measure.
+const std::string kLossyText = "-.-./--.-//.-./.../";
+
+struct Onset
+{
+    double ms;
+    double frequency;
+};
+
+// Tone onsets of the left channel: where the level first passes a quarter of the peak, after at
+// least 10 ms below it; each tone's pitch from its zero crossings.
+std::vector<Onset> Onsets(const AudioData& audio)
+{
+    std::vector<double> left(static_cast<size_t>(audio.Frames()));
+    int peak = 0;
+    for (size_t i = 0; i < left.size(); ++i) {
+        left[i] = audio.samples[i * static_cast<size_t>(audio.channels)];
+        peak = std::max(peak, std::abs(static_cast<int>(left[i])));
+    }
+    const double threshold = peak / 4.0;
+    const size_t quiet = static_cast<size_t>(audio.rate / 100);
+    std::vector<Onset> onsets;
+    size_t lastLoud = 0;
+    bool any = false;
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (std::fabs(left[i]) < threshold)
+            continue;
+        if (!any || i - lastLoud > quiet)
+            onsets.push_back({i * 1000.0 / audio.rate, 0});
+        any = true;
+        lastLoud = i;
+    }
+    // Pitch: rising zero crossings of the loud samples up to the next onset.
+    for (size_t k = 0; k < onsets.size(); ++k) {
+        const size_t from = static_cast<size_t>(onsets[k].ms * audio.rate / 1000.0);
+        const size_t to = k + 1 < onsets.size() ? static_cast<size_t>(onsets[k + 1].ms * audio.rate / 1000.0)
+                                                : left.size();
+        size_t first = 0, last = 0, count = 0;
+        for (size_t i = from + 1; i < to; ++i) {
+            if (std::fabs(left[i]) < threshold && std::fabs(left[i - 1]) < threshold)
+                continue;
+            if (left[i - 1] < 0 && left[i] >= 0) {
+                if (count == 0)
+                    first = i;
+                last = i;
+                ++count;
+            }
+        }
+        if (count > 1)
+            onsets[k].frequency = (count - 1) * static_cast<double>(audio.rate) / static_cast<double>(last - first);
+    }
+    return onsets;
+}
+
+class AudioExportTest : public ::testing::Test
+{
+protected:
+    AudioExportTest() { settings.DelkaTecky = 50; }
+
+    TNastaveniProgramu settings;
+    TToneGen generator;
+    TempDir dir;
+};
+
+struct FormatCase
+{
+    const char* file;
+    AudioFormat format;
+    int rate;       // asked for
+    int fileRate;   // what the file gets
+    int channels;
+};
+
+class ExportFormat : public AudioExportTest, public ::testing::WithParamInterface<FormatCase>
+{
+};
+
+TEST_P(ExportFormat, DecodesToThePlaybackSchedule)
+{
+    const FormatCase& c = GetParam();
+    const bool lossy = IsLossy(c.format);
+    const std::string path = dir.File(c.file);
+    const std::string& text = lossy ? kLossyText : kText;
+    ASSERT_EQ(ExportAudio(text, settings, generator, path, {c.rate, c.channels, 60}), AudioExportResult::Ok);
+    const auto audio = ReadAudioFile(path);
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->rate, c.fileRate);
+    EXPECT_EQ(audio->channels, c.channels);
+
+    const PlaybackSchedule schedule = BuildSchedule(text, settings, c.fileRate);
+    if (!lossy) {
+        // Lossless: every sample is what the schedule renders.
+        ScheduleRenderer renderer(schedule, generator, c.channels);
+        std::vector<int16_t> expected(static_cast<size_t>(schedule.totalLength) * static_cast<size_t>(c.channels));
+        ASSERT_EQ(renderer.Render(expected.data(), static_cast<size_t>(schedule.totalLength)),
+                  static_cast<size_t>(schedule.totalLength));
+        ASSERT_EQ(audio->samples.size(), expected.size());
+        EXPECT_TRUE(audio->samples == expected);
+        if (c.channels == 2) {
+            for (size_t i = 0; i < expected.size(); i += 2)
+                ASSERT_EQ(audio->samples[i], audio->samples[i + 1]) << i;
+        }
+        return;
+    }
+    // Lossy: the tones begin within 1 ms of their samples, at the set pitch.
+    const std::vector<Onset> onsets = Onsets(*audio);
+    ASSERT_EQ(onsets.size(), schedule.tones.size());
+    for (size_t k = 0; k < onsets.size(); ++k) {
+        const double ideal = schedule.tones[k].start * 1000.0 / c.fileRate;
+        EXPECT_NEAR(onsets[k].ms, ideal, 1.0) << "tone " << k;
+        EXPECT_NEAR(onsets[k].frequency, 600.0, 6.0) << "tone " << k;
+    }
+    EXPECT_NEAR(audio->Frames() * 1000.0 / c.fileRate, schedule.totalLength * 1000.0 / c.fileRate, 50.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ExportFormat,
+    ::testing::Values(FormatCase {"a.wav", AudioFormat::Wav, 44100, 44100, 1},
+                      FormatCase {"b.WAV", AudioFormat::Wav, 96000, 96000, 2},
+                      FormatCase {"c.flac", AudioFormat::Flac, 8000, 8000, 1},
+                      FormatCase {"d.flac", AudioFormat::Flac, 22050, 22050, 2},
+                      FormatCase {"e.ogg", AudioFormat::Vorbis, 44100, 44100, 1},
+                      FormatCase {"f.opus", AudioFormat::Opus, 44100, 48000, 1},
+                      FormatCase {"g.opus", AudioFormat::Opus, 8000, 8000, 2},
+                      FormatCase {"h.mp3", AudioFormat::Mp3, 22050, 22050, 1},
+                      FormatCase {"i.mp3", AudioFormat::Mp3, 96000, 48000, 2}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+        std::string name = info.param.file;
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
+
+TEST_F(AudioExportTest, BadInputLeavesNoFile)
+{
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        std::string text;
+        int rate;
+        AudioExportResult result;
+    };
+    const std::vector<Case> cases = {
+        {"unknown extension", "x.txt", kText, 44100, AudioExportResult::UnknownFormat},
+        {"no extension", "x", kText, 44100, AudioExportResult::UnknownFormat},
+        {"extension of a folder", "a.wav/x", kText, 44100, AudioExportResult::UnknownFormat},
+        {"rate too low", "x.wav", kText, 7999, AudioExportResult::BadRate},
+        {"rate too high", "x.flac", kText, 96001, AudioExportResult::BadRate},
+        {"empty text", "x.wav", "", 44100, AudioExportResult::Empty},
+        {"only gaps", "x.mp3", "/// \r\n//", 44100, AudioExportResult::Empty},
+        {"missing folder", "none/x.wav", kText, 44100, AudioExportResult::WriteFailed},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExportAudio(c.text, settings, generator, dir.File(c.file), {c.rate, 1, 50}), c.result) << c.name;
+    }
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST_F(AudioExportTest, CancelKeepsThePreviousFile)
+{
+    const std::string path = dir.File("old.wav");
+    ASSERT_TRUE(WriteFileAtomic(path, "previous"));
+    std::string longText;
+    for (int i = 0; i < 50; ++i)
+        longText += "-.-./--.-//";
+    int calls = 0;
+    int64_t lastTotal = 0;
+    const auto cancelSecond = [&](int64_t done, int64_t total) {
+        EXPECT_LE(done, total);
+        lastTotal = total;
+        return ++calls < 2;
+    };
+    EXPECT_EQ(ExportAudio(longText, settings, generator, path, {44100, 1, 50}, cancelSecond),
+              AudioExportResult::Cancelled);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(lastTotal, BuildSchedule(longText, settings, 44100).totalLength);
+    EXPECT_EQ(ReadFileBytes(path), std::optional<std::string>("previous"));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string> {"old.wav"});
+}
+
+TEST(AudioFormatTest, ExtensionsAndRates)
+{
+    EXPECT_EQ(AudioFormatFromPath("/a.b/c.Flac"), AudioFormat::Flac);
+    EXPECT_EQ(AudioFormatFromPath("c.oga"), AudioFormat::Vorbis);
+    EXPECT_EQ(AudioFormatFromPath(".mp3"), AudioFormat::Mp3);
+    EXPECT_EQ(AudioFormatFromPath("/x.mp3/c"), std::nullopt);
+    EXPECT_EQ(AudioFormatFromPath("c.wav.txt"), std::nullopt);
+    EXPECT_EQ(FileRate(AudioFormat::Vorbis, 11111), 11111);
+    EXPECT_EQ(FileRate(AudioFormat::Opus, 12001), 16000);
+    EXPECT_EQ(FileRate(AudioFormat::Mp3, 11025), 11025);
+    EXPECT_EQ(FileRate(AudioFormat::Mp3, 50000), 48000);
+}
+} // namespace
