@@ -19,7 +19,7 @@ AudioExportResult EncodeAudio(std::string_view morse, const TNastaveniProgramu& 
         return AudioExportResult::BadRate;
     const int rate = FileRate(format, options.rate);
     const int channels = options.channels == 2 ? 2 : 1;
-    const PlaybackSchedule schedule = BuildSchedule(morse, settings, rate);
+    const PlaybackSchedule schedule = BuildSchedule(morse, settings, rate, options.farnsworthWpm);
     bool sounds = false;
     for (const ScheduledTone& tone : schedule.tones)
         sounds = sounds || tone.frequency > 0;

@@ -15,6 +15,7 @@ struct AudioExportOptions
     int rate = 44100;   // 8000-96000; Opus and MP3 take the nearest rate they have (FileRate)
     int channels = 1;   // 1 or 2
     int quality = 50;   // 0-100, lossy formats only
+    double farnsworthWpm = 0;   // the effective speed playback uses; 0 is off
 };
 
 enum class AudioExportResult

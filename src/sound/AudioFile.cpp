@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include <sndfile.h>
@@ -148,6 +149,8 @@ struct AudioEncoder::Impl
     SF_INFO info {};
     SNDFILE* sndfile = nullptr;
     bool failed = false;
+    bool floats = false;          // hand the encoder floats (see Write)
+    std::vector<float> converted;
 };
 
 AudioEncoder::AudioEncoder(std::unique_ptr<Impl> impl)
@@ -174,6 +177,9 @@ std::unique_ptr<AudioEncoder> AudioEncoder::Open(AudioFormat format, int rate, i
             *error = sf_strerror(nullptr);
         return nullptr;
     }
+    // libsndfile 1.2.0 garbles stereo MP3 written as 16-bit samples (every second granule comes
+    // out nearly silent); written as floats it is right. The lossy coders work in floats anyway.
+    impl->floats = IsLossy(format);
     if (IsLossy(format)) {
         double q = std::clamp(quality, 0, 100) / 100.0;
         sf_command(impl->sndfile, SFC_SET_VBR_ENCODING_QUALITY, &q, sizeof q);
@@ -194,7 +200,16 @@ bool AudioEncoder::Write(const int16_t* frames, size_t count)
 {
     if (m_impl->failed || m_impl->sndfile == nullptr)
         return false;
-    const sf_count_t written = sf_writef_short(m_impl->sndfile, frames, static_cast<sf_count_t>(count));
+    sf_count_t written = 0;
+    if (m_impl->floats) {
+        const size_t samples = count * static_cast<size_t>(m_impl->info.channels);
+        m_impl->converted.resize(samples);
+        for (size_t i = 0; i < samples; ++i)
+            m_impl->converted[i] = static_cast<float>(frames[i]) / 32768.0f;
+        written = sf_writef_float(m_impl->sndfile, m_impl->converted.data(), static_cast<sf_count_t>(count));
+    } else {
+        written = sf_writef_short(m_impl->sndfile, frames, static_cast<sf_count_t>(count));
+    }
     if (written != static_cast<sf_count_t>(count))
         m_impl->failed = true;
     return !m_impl->failed;
@@ -220,11 +235,18 @@ std::optional<AudioData> ReadAudioFile(const std::string& path)
     AudioData data;
     data.rate = info.samplerate;
     data.channels = info.channels;
-    // Lossy streams may not know their length in advance: read in blocks to the end.
-    std::vector<int16_t> block(static_cast<size_t>(4096) * static_cast<size_t>(std::max(1, info.channels)));
+    // Read as floats and convert here: lossy decoders overshoot full-scale tones a little, and
+    // libsndfile's own conversion to 16 bits wraps those samples around instead of clipping them.
+    // 16-bit files come back exactly.
+    const size_t channels = static_cast<size_t>(std::max(1, info.channels));
+    std::vector<float> block(4096 * channels);
     sf_count_t n = 0;
-    while ((n = sf_readf_short(file, block.data(), 4096)) > 0)
-        data.samples.insert(data.samples.end(), block.begin(), block.begin() + n * info.channels);
+    while ((n = sf_readf_float(file, block.data(), 4096)) > 0) {
+        for (size_t i = 0; i < static_cast<size_t>(n) * channels; ++i) {
+            const float v = std::clamp(std::nearbyint(block[i] * 32768.0f), -32768.0f, 32767.0f);
+            data.samples.push_back(static_cast<int16_t>(v));
+        }
+    }
     const int error = sf_error(file);
     sf_close(file);
     if (error != SF_ERR_NO_ERROR || info.channels < 1)

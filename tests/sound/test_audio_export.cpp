@@ -24,55 +24,59 @@ const std::string kText = "-.-./--.-//#/\r\n.-./";
 // The lossy codecs are checked on plain Morse: a 50 ms tone at 100 Hz is too short to measure.
 const std::string kLossyText = "-.-./--.-//.-./.../";
 
-struct Onset
+struct Tone
 {
-    double ms;
+    double onsetMs;
     double frequency;
 };
 
-// Tone onsets of the left channel: where the level first passes a quarter of the peak, after at
-// least 10 ms below it; each tone's pitch from its zero crossings.
-std::vector<Onset> Onsets(const AudioData& audio)
+// The tones of the left channel: a tone starts where the level first reaches a quarter of the
+// peak after at least 10 ms below it; its pitch comes from its rising passes through zero.
+std::vector<Tone> Tones(const AudioData& audio)
 {
-    std::vector<double> left(static_cast<size_t>(audio.Frames()));
+    std::vector<int> left(static_cast<size_t>(audio.Frames()));
     int peak = 0;
     for (size_t i = 0; i < left.size(); ++i) {
         left[i] = audio.samples[i * static_cast<size_t>(audio.channels)];
-        peak = std::max(peak, std::abs(static_cast<int>(left[i])));
+        peak = std::max(peak, std::abs(left[i]));
     }
-    const double threshold = peak / 4.0;
+    const int threshold = peak / 4;
     const size_t quiet = static_cast<size_t>(audio.rate / 100);
-    std::vector<Onset> onsets;
-    size_t lastLoud = 0;
-    bool any = false;
+    struct Span
+    {
+        size_t first, last;
+    };
+    std::vector<Span> spans;
     for (size_t i = 0; i < left.size(); ++i) {
-        if (std::fabs(left[i]) < threshold)
+        if (std::abs(left[i]) < threshold)
             continue;
-        if (!any || i - lastLoud > quiet)
-            onsets.push_back({i * 1000.0 / audio.rate, 0});
-        any = true;
-        lastLoud = i;
+        if (!spans.empty() && i - spans.back().last <= quiet)
+            spans.back().last = i;
+        else
+            spans.push_back({i, i});
     }
-    // Pitch: rising zero crossings of the loud samples up to the next onset.
-    for (size_t k = 0; k < onsets.size(); ++k) {
-        const size_t from = static_cast<size_t>(onsets[k].ms * audio.rate / 1000.0);
-        const size_t to = k + 1 < onsets.size() ? static_cast<size_t>(onsets[k + 1].ms * audio.rate / 1000.0)
-                                                : left.size();
+    std::vector<Tone> tones;
+    for (const Span& span : spans) {
+        // Rising passes through zero with some hysteresis: coding noise near zero is no crossing.
+        const int h = threshold / 2;
         size_t first = 0, last = 0, count = 0;
-        for (size_t i = from + 1; i < to; ++i) {
-            if (std::fabs(left[i]) < threshold && std::fabs(left[i - 1]) < threshold)
-                continue;
-            if (left[i - 1] < 0 && left[i] >= 0) {
+        bool below = false;
+        for (size_t i = span.first; i <= span.last; ++i) {
+            if (left[i] < -h) {
+                below = true;
+            } else if (below && left[i] > h) {
+                below = false;
                 if (count == 0)
                     first = i;
                 last = i;
                 ++count;
             }
         }
-        if (count > 1)
-            onsets[k].frequency = (count - 1) * static_cast<double>(audio.rate) / static_cast<double>(last - first);
+        const double frequency =
+            count > 1 ? (count - 1) * static_cast<double>(audio.rate) / static_cast<double>(last - first) : 0;
+        tones.push_back({span.first * 1000.0 / audio.rate, frequency});
     }
-    return onsets;
+    return tones;
 }
 
 class AudioExportTest : public ::testing::Test
@@ -126,12 +130,12 @@ TEST_P(ExportFormat, DecodesToThePlaybackSchedule)
         return;
     }
     // Lossy: the tones begin within 1 ms of their samples, at the set pitch.
-    const std::vector<Onset> onsets = Onsets(*audio);
-    ASSERT_EQ(onsets.size(), schedule.tones.size());
-    for (size_t k = 0; k < onsets.size(); ++k) {
+    const std::vector<Tone> tones = Tones(*audio);
+    ASSERT_EQ(tones.size(), schedule.tones.size());
+    for (size_t k = 0; k < tones.size(); ++k) {
         const double ideal = schedule.tones[k].start * 1000.0 / c.fileRate;
-        EXPECT_NEAR(onsets[k].ms, ideal, 1.0) << "tone " << k;
-        EXPECT_NEAR(onsets[k].frequency, 600.0, 6.0) << "tone " << k;
+        EXPECT_NEAR(tones[k].onsetMs, ideal, 1.0) << "tone " << k;
+        EXPECT_NEAR(tones[k].frequency, 600.0, 6.0) << "tone " << k;
     }
     EXPECT_NEAR(audio->Frames() * 1000.0 / c.fileRate, schedule.totalLength * 1000.0 / c.fileRate, 50.0);
 }

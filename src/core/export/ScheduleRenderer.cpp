@@ -1,7 +1,6 @@
 #include "core/export/ScheduleRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "core/tone/TToneGen.h"
@@ -22,14 +21,11 @@ ScheduleRenderer::ScheduleRenderer(const PlaybackSchedule& schedule, const TTone
 
 const std::vector<int16_t>& ScheduleRenderer::Tone(const ScheduledTone& tone)
 {
-    // The schedule holds the length in samples; the generator takes whole milliseconds, which the
-    // rounded sample count gives back exactly at any rate from 2 kHz up.
-    const int rate = std::max(m_schedule.rate, 1);
-    const int ms = static_cast<int>(std::llround(static_cast<double>(tone.length) * 1000.0 / rate));
-    const auto key = std::make_pair(tone.frequency, ms);
+    const auto key = std::make_pair(tone.frequency, tone.toneMs);
     auto found = m_tones.find(key);
     if (found == m_tones.end())
-        found = m_tones.emplace(key, m_generator.ToneSamples(rate, tone.frequency, ms, m_envelope)).first;
+        found = m_tones.emplace(key, m_generator.ToneSamples(m_schedule.rate, tone.frequency, tone.toneMs, m_envelope))
+                    .first;
     return found->second;
 }
 
@@ -45,8 +41,11 @@ size_t ScheduleRenderer::Render(int16_t* out, size_t frames)
     const std::vector<ScheduledTone>& tones = m_schedule.tones;
     for (size_t i = m_first; i < tones.size() && tones[i].start < end; ++i) {
         const ScheduledTone& tone = tones[i];
-        if (tone.frequency <= 0)
+        if (tone.frequency <= 0) {
+            if (i == m_first)
+                ++m_first;
             continue;
+        }
         const std::vector<int16_t>& samples = Tone(tone);
         // A tone sounds until its image ends or the next tone replaces it.
         int64_t stop = tone.start + static_cast<int64_t>(samples.size());

@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <memory>
 
+#include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/settings/OwnSettings.h"
 #include "dialogs/FileDialog.h"
@@ -149,7 +150,10 @@ bool AudioExportCommand::Export(QWidget* parent, const std::string& morse, const
         };
     }
     std::string detail;
-    const AudioExportResult result = ExportAudio(morse, NastaveniProgramu, generator, path, options, report, &detail);
+    AudioExportOptions withSpeed = options;
+    withSpeed.farnsworthWpm = FarnsworthWpmSetting(VlastniNastaveni);
+    const AudioExportResult result =
+        ExportAudio(morse, NastaveniProgramu, generator, path, withSpeed, report, &detail);
     progress.reset();
     if (result == AudioExportResult::Ok)
         return true;

@@ -78,7 +78,7 @@ TEST(ScheduleRenderer, NextToneCutsOffTheOneBefore)
     // As on the sound stream: a tone replaces what sounds at its start.
     PlaybackSchedule schedule;
     schedule.rate = 8000;
-    schedule.tones = {{0, 800, 600, 1}, {400, 80, 1000, 2}};
+    schedule.tones = {{0, 800, 600, 100, 1}, {400, 80, 1000, 10, 2}};
     schedule.totalLength = 1000;
     TToneGen generator;
     ScheduleRenderer renderer(schedule, generator, 1);
@@ -94,7 +94,7 @@ TEST(ScheduleRenderer, VolumeScalesEachChannelAsTheOutputDoes)
 {
     PlaybackSchedule schedule;
     schedule.rate = 8000;
-    schedule.tones = {{0, 400, 600, 1}};
+    schedule.tones = {{0, 400, 600, 50, 1}};
     schedule.totalLength = 400;
     TToneGen generator;
     generator.SetLeftVolume(50);
