@@ -19,44 +19,26 @@ std::vector<int16_t> RenderAll(ScheduleRenderer& renderer, size_t block)
     return out;
 }
 
-struct Span
-{
-    size_t first;
-    size_t end;
-    bool operator==(const Span&) const = default;
-};
-
-// Runs of sound, merging the silent samples at the zero crossings of a tone (a few per period).
-std::vector<Span> Sounding(const std::vector<int16_t>& mono)
-{
-    std::vector<Span> spans;
-    for (size_t i = 0; i < mono.size(); ++i) {
-        if (mono[i] == 0)
-            continue;
-        if (!spans.empty() && i - spans.back().end < 8)
-            spans.back().end = i + 1;
-        else
-            spans.push_back({i, i + 1});
-    }
-    return spans;
-}
-
 TEST(ScheduleRenderer, TonesSoundAtTheirSamplesAndNowhereElse)
 {
     // A dot, a dash, a word gap and a dash at 50 ms a dot, 8000 Hz: the dash 100 ms after the dot,
-    // the last dash 500 ms after it; tones 50, 150 and 150 ms. The first sample of a sine is 0.
+    // the last dash 500 ms after it; tones of 50, 150 and 150 ms. Each is the generator's own tone.
     TNastaveniProgramu n;
     n.DelkaTecky = 50;
     TToneGen generator;
     const PlaybackSchedule schedule = BuildSchedule(".-//-", n, 8000);
     ScheduleRenderer renderer(schedule, generator, 1);
     const std::vector<int16_t> out = RenderAll(renderer, 4096);
-    ASSERT_EQ(static_cast<int64_t>(out.size()), schedule.totalLength);
-    const std::vector<Span> expected = {{1, 400}, {801, 2000}, {4001, 5200}};
-    EXPECT_EQ(Sounding(out), expected);
-    // Each tone is the generator's own tone from its first sample.
+    ASSERT_EQ(out.size(), 5200u);
+    const std::vector<int16_t> dot = generator.ToneSamples(8000, 600, 50, false);
     const std::vector<int16_t> dash = generator.ToneSamples(8000, 600, 150, false);
-    EXPECT_TRUE(std::equal(dash.begin(), dash.end(), out.begin() + 4000));
+    ASSERT_EQ(dot.size(), 400u);
+    ASSERT_EQ(dash.size(), 1200u);
+    std::vector<int16_t> expected(5200, 0);
+    std::copy(dot.begin(), dot.end(), expected.begin());
+    std::copy(dash.begin(), dash.end(), expected.begin() + 800);
+    std::copy(dash.begin(), dash.end(), expected.begin() + 4000);
+    EXPECT_EQ(out, expected);
 }
 
 TEST(ScheduleRenderer, BlockSizeDoesNotChangeTheSamples)
