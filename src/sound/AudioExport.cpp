@@ -11,6 +11,13 @@ namespace
 constexpr size_t kBlockFrames = 16384;
 }
 
+bool SoundsAnyTone(std::string_view morse, const TNastaveniProgramu& settings)
+{
+    ScheduleWalker walker(morse, settings, 8000);
+    ScheduledTone tone {};
+    return walker.Next(tone);
+}
+
 AudioExportResult EncodeAudio(std::string_view morse, const TNastaveniProgramu& settings, const TToneGen& generator,
                               AudioFormat format, const AudioExportOptions& options, std::string& bytes,
                               const AudioExportProgress& progress, std::string* error)
@@ -20,10 +27,7 @@ AudioExportResult EncodeAudio(std::string_view morse, const TNastaveniProgramu& 
     const int rate = FileRate(format, options.rate);
     const int channels = options.channels == 2 ? 2 : 1;
     const PlaybackSchedule schedule = BuildSchedule(morse, settings, rate, options.farnsworthWpm);
-    bool sounds = false;
-    for (const ScheduledTone& tone : schedule.tones)
-        sounds = sounds || tone.frequency > 0;
-    if (!sounds || schedule.totalLength <= 0)
+    if (schedule.tones.empty() || schedule.totalLength <= 0)
         return AudioExportResult::Empty;
 
     auto encoder = AudioEncoder::Open(format, rate, channels, options.quality, error);

@@ -32,6 +32,9 @@ enum class AudioExportResult
 // Called every block with the frames done and the total; returning false cancels.
 using AudioExportProgress = std::function<bool(int64_t done, int64_t total)>;
 
+// Whether the string sounds at least one tone (an empty message has nothing to save).
+bool SoundsAnyTone(std::string_view morse, const TNastaveniProgramu& settings);
+
 // Saves a Morse string as playback sounds it: the playback schedule of the settings, rendered with
 // the generator's tone, encoded in the format of the file name and written in one atomic
 // replacement, so that neither a failure nor a cancel leaves a partial file.

@@ -88,6 +88,11 @@ void AudioExportCommand::StoreOptions(const AudioExportOptions& o)
 
 void AudioExportCommand::Run(QWidget* parent, const std::string& morse, const TToneGen& generator)
 {
+    // Nothing to hear: say so before asking for a file.
+    if (!SoundsAnyTone(morse, NastaveniProgramu)) {
+        MessageBox::critical(parent, Message(AudioExportResult::Empty, {}, {}));
+        return;
+    }
     const QString filters = TranslateString(
         QStringLiteral("Zvuk WAV|*.wav|Zvuk FLAC|*.flac|Zvuk Ogg Vorbis|*.ogg|Zvuk Opus|*.opus|Zvuk MP3|*.mp3"));
     const FileDialog::Result answer =
