@@ -19,7 +19,7 @@ bool SoundsAnyTone(std::string_view morse, const TNastaveniProgramu& settings)
 }
 
 AudioExportResult EncodeAudio(std::string_view morse, const TNastaveniProgramu& settings, const TToneGen& generator,
-                              AudioFormat format, const AudioExportOptions& options, std::string& bytes,
+                              AudioFormat format, const AudioExportOptions& options, const AudioFileSink& sink,
                               const AudioExportProgress& progress, std::string* error)
 {
     if (options.rate < 8000 || options.rate > 96000)
@@ -48,11 +48,9 @@ AudioExportResult EncodeAudio(std::string_view morse, const TNastaveniProgramu& 
         if (progress && !progress(renderer.Position(), renderer.TotalFrames()))
             return AudioExportResult::Cancelled;
     }
-    auto finished = encoder->Finish();
-    if (!finished)
+    if (!encoder->Finish())
         return AudioExportResult::EncodeFailed;
-    bytes = std::move(*finished);
-    return AudioExportResult::Ok;
+    return sink(encoder->Bytes()) ? AudioExportResult::Ok : AudioExportResult::WriteFailed;
 }
 
 AudioExportResult ExportAudio(std::string_view morse, const TNastaveniProgramu& settings, const TToneGen& generator,
@@ -62,9 +60,7 @@ AudioExportResult ExportAudio(std::string_view morse, const TNastaveniProgramu& 
     const auto format = AudioFormatFromPath(path);
     if (!format)
         return AudioExportResult::UnknownFormat;
-    std::string bytes;
-    const AudioExportResult result = EncodeAudio(morse, settings, generator, *format, options, bytes, progress, error);
-    if (result != AudioExportResult::Ok)
-        return result;
-    return WriteFileAtomic(path, bytes) ? AudioExportResult::Ok : AudioExportResult::WriteFailed;
+    return EncodeAudio(
+        morse, settings, generator, *format, options,
+        [&path](std::string_view bytes) { return WriteFileAtomic(path, bytes); }, progress, error);
 }

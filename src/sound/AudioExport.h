@@ -42,7 +42,9 @@ AudioExportResult ExportAudio(std::string_view morse, const TNastaveniProgramu& 
                               const std::string& path, const AudioExportOptions& options,
                               const AudioExportProgress& progress = {}, std::string* error = nullptr);
 
-// Only the encoding, into memory (the benchmark measures it without the disk).
+// The encoding into memory; the finished file's bytes go to the sink, which says whether it could
+// keep them (WriteFailed when not). The benchmark measures the export without the disk through it.
+using AudioFileSink = std::function<bool(std::string_view bytes)>;
 AudioExportResult EncodeAudio(std::string_view morse, const TNastaveniProgramu& settings, const TToneGen& generator,
-                              AudioFormat format, const AudioExportOptions& options, std::string& bytes,
+                              AudioFormat format, const AudioExportOptions& options, const AudioFileSink& sink,
                               const AudioExportProgress& progress = {}, std::string* error = nullptr);

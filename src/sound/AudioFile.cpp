@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <sndfile.h>
+#include <sys/mman.h>
 
 namespace
 {
@@ -40,16 +41,75 @@ int SndfileFormat(AudioFormat format)
     return 0;
 }
 
-// The file grows in memory; libsndfile seeks back to finish its headers.
-struct MemoryFile
+// The file grows in memory; libsndfile seeks back to finish its headers. An hour of WAV is a few
+// hundred megabytes: the memory is mapped in large pages where the system offers them and grown
+// in place, so that the file costs one pass over its bytes rather than a page fault per 4 kB and a
+// copy at every doubling.
+class MemoryFile
 {
-    std::string bytes;
+public:
+    MemoryFile() = default;
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    ~MemoryFile()
+    {
+        if (m_data != nullptr)
+            ::munmap(m_data, m_capacity);
+    }
+
+    bool Reserve(size_t bytes)
+    {
+        if (bytes <= m_capacity)
+            return true;
+        constexpr size_t kLarge = size_t(2) << 20;
+        const size_t capacity = (std::max(bytes, m_capacity * 2) + kLarge - 1) / kLarge * kLarge;
+        void* p = m_data == nullptr
+            ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+            : ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE);
+        if (p == MAP_FAILED)
+            return false;
+        ::madvise(p, capacity, MADV_HUGEPAGE);
+        m_data = static_cast<char*>(p);
+        m_capacity = capacity;
+        return true;
+    }
+
+    sf_count_t Write(const void* in, sf_count_t count)
+    {
+        const size_t end = static_cast<size_t>(position) + static_cast<size_t>(count);
+        if (!Reserve(end))
+            return 0;
+        // Anonymous memory reads as zeros, so a seek past the end leaves a zero-filled hole.
+        std::memcpy(m_data + position, in, static_cast<size_t>(count));
+        m_size = std::max(m_size, end);
+        position += count;
+        return count;
+    }
+
+    sf_count_t Read(void* out, sf_count_t count)
+    {
+        const sf_count_t available = std::max<sf_count_t>(0, static_cast<sf_count_t>(m_size) - position);
+        const sf_count_t n = std::min(count, available);
+        if (n > 0)
+            std::memcpy(out, m_data + position, static_cast<size_t>(n));
+        position += n;
+        return n;
+    }
+
+    std::string_view Bytes() const { return {m_data, m_size}; }
+    size_t Size() const { return m_size; }
+
     sf_count_t position = 0;
+
+private:
+    char* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
 };
 
 sf_count_t MemoryLength(void* user)
 {
-    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->Size());
 }
 
 sf_count_t MemorySeek(sf_count_t offset, int whence, void* user)
@@ -59,7 +119,7 @@ sf_count_t MemorySeek(sf_count_t offset, int whence, void* user)
     if (whence == SEEK_CUR)
         target += file->position;
     else if (whence == SEEK_END)
-        target += static_cast<sf_count_t>(file->bytes.size());
+        target += static_cast<sf_count_t>(file->Size());
     if (target < 0)
         return -1;
     file->position = target;
@@ -68,32 +128,12 @@ sf_count_t MemorySeek(sf_count_t offset, int whence, void* user)
 
 sf_count_t MemoryRead(void* out, sf_count_t count, void* user)
 {
-    auto* file = static_cast<MemoryFile*>(user);
-    const sf_count_t available = std::max<sf_count_t>(0, static_cast<sf_count_t>(file->bytes.size()) - file->position);
-    const sf_count_t n = std::min(count, available);
-    if (n > 0)
-        std::memcpy(out, file->bytes.data() + file->position, static_cast<size_t>(n));
-    file->position += n;
-    return n;
+    return static_cast<MemoryFile*>(user)->Read(out, count);
 }
 
 sf_count_t MemoryWrite(const void* in, sf_count_t count, void* user)
 {
-    auto* file = static_cast<MemoryFile*>(user);
-    const size_t end = static_cast<size_t>(file->position + count);
-    try {
-        if (end > file->bytes.size()) {
-            // Doubling keeps a long file from being copied at every block.
-            if (end > file->bytes.capacity())
-                file->bytes.reserve(std::max(end, file->bytes.capacity() * 2));
-            file->bytes.resize(end);
-        }
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    std::memcpy(file->bytes.data() + file->position, in, static_cast<size_t>(count));
-    file->position += count;
-    return count;
+    return static_cast<MemoryFile*>(user)->Write(in, count);
 }
 
 sf_count_t MemoryTell(void* user)
@@ -149,6 +189,7 @@ struct AudioEncoder::Impl
     SF_INFO info {};
     SNDFILE* sndfile = nullptr;
     bool failed = false;
+    bool finished = false;
     bool floats = false;          // hand the encoder floats (see Write)
     std::vector<float> converted;
 };
@@ -189,11 +230,8 @@ std::unique_ptr<AudioEncoder> AudioEncoder::Open(AudioFormat format, int rate, i
 
 void AudioEncoder::Reserve(size_t bytes)
 {
-    try {
-        m_impl->file.bytes.reserve(bytes);
-    } catch (const std::bad_alloc&) {
-        // Growing as it goes is still possible.
-    }
+    // A failure here is no failure yet: the file may still grow as it goes.
+    m_impl->file.Reserve(bytes);
 }
 
 bool AudioEncoder::Write(const int16_t* frames, size_t count)
@@ -215,15 +253,19 @@ bool AudioEncoder::Write(const int16_t* frames, size_t count)
     return !m_impl->failed;
 }
 
-std::optional<std::string> AudioEncoder::Finish()
+bool AudioEncoder::Finish()
 {
     if (m_impl->sndfile == nullptr)
-        return std::nullopt;
+        return false;
     const int closed = sf_close(m_impl->sndfile);
     m_impl->sndfile = nullptr;
-    if (closed != 0 || m_impl->failed)
-        return std::nullopt;
-    return std::move(m_impl->file.bytes);
+    m_impl->finished = closed == 0 && !m_impl->failed;
+    return m_impl->finished;
+}
+
+std::string_view AudioEncoder::Bytes() const
+{
+    return m_impl->finished ? m_impl->file.Bytes() : std::string_view();
 }
 
 std::optional<AudioData> ReadAudioFile(const std::string& path)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Audio files through libsndfile: the formats a message is saved in, an encoder that builds the
@@ -39,8 +40,10 @@ public:
 
     // Interleaved frames of the channels given to Open.
     bool Write(const int16_t* frames, size_t count);
-    // Closes the stream; the whole file, or nothing when the encoder failed.
-    std::optional<std::string> Finish();
+    // Closes the stream; false when the encoder failed.
+    bool Finish();
+    // The whole file after a successful Finish (empty before); valid while the encoder lives.
+    std::string_view Bytes() const;
     // Bytes to expect, so that the buffer grows once (a guess; it may grow beyond).
     void Reserve(size_t bytes);
 
