@@ -31,6 +31,18 @@ trap cleanup EXIT
 # Czech tables, dot 50 ms, the other lengths at their defaults, 600 Hz.
 printf '[Obecne]\r\nJazyk=czech.lng\r\n[Zvuk]\r\nDelka tecky=50\r\nDelka carky=3\r\nMezera mezi zvuky=1\r\nMezera mezi znaky=3\r\nMezera mezi slovy=5\r\nMezera mezi vetami=10\r\nVyska tonu=600\r\n' >"$work/r.ini"
 
+# Audio files of the unattended runs: 96 000 Hz like the stream, so they compare sample by sample.
+printf '[Zvukovy soubor]\r\nVzorkovaci frekvence=96000\r\nStereo=Ano\r\n' >>"$work/r.ini"
+
+# save <morse> <file>: the same string saved as audio by an unattended run (-AUDIO).
+save() {
+    printf '%s' "$1" >"$work/in.txt"
+    env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy timeout 120 \
+        "$binary" "-CONFIG:$work/r.ini" -READONLY -MORSETOTEXT "$work/in.txt" "-AUDIO:$2" >"$work/log" 2>&1 ||
+        fail "the unattended audio export failed: $(tail -3 "$work/log")"
+    [[ -s "$2" ]] || fail "no audio file was written: $2"
+}
+
 # play <morse> <seconds to record after the start> <capture file>
 play() {
     local morse="$1" seconds="$2" capture="$3"
@@ -62,10 +74,14 @@ play() {
 # The example: a dot, a dash, a word gap and a dash at 50 ms a dot.
 play ".-//-" 4 "$work/short.raw"
 "$check" "$work/short.raw" ".-//-" 50 600 1 || fail "short example outside the targets"
+save ".-//-" "$work/short.wav"
+"$check" --compare "$work/short.raw" "$work/short.wav" 1 || fail "the saved short example differs from the capture"
 
 # About 60 seconds of text: no onset more than 1 ms from its ideal time.
 long=""
 for _ in $(seq 38); do long+="-.-./--.-//"; done
 play "$long" 66 "$work/long.raw"
 "$check" "$work/long.raw" "$long" 50 600 1 || fail "60-second text outside the targets"
+save "$long" "$work/long.wav"
+"$check" --compare "$work/long.raw" "$work/long.wav" 1 || fail "the saved 60-second text differs from the capture"
 echo "sound_capture: ok"

@@ -3,6 +3,11 @@
 // first. Prints what it measured; exits 1 when a figure is outside its tolerance.
 //
 //   capture_check <capture.raw> <morse> <dot ms> <frequency> [onset tolerance ms]
+//   capture_check --compare <capture.raw> <export.wav> [onset tolerance ms]
+//
+// The second form compares the capture with the program's audio file of the same string (16-bit
+// PCM WAV at 96 000 Hz): the same tones, each starting within the tolerance of its place in the
+// file relative to the first, and how far the samples differ once the first tones are aligned.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -73,25 +78,58 @@ double Frequency(const std::vector<int16_t>& left, const Tone& tone)
     }
     return crossings < 2 ? 0 : (crossings - 1) * kRate / (2.0 * static_cast<double>(last - first));
 }
-} // namespace
 
-int main(int argc, char** argv)
+std::string ReadAll(const char* path)
 {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s capture.raw morse dot-ms frequency [onset-tolerance-ms]\n", argv[0]);
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string morse = argv[2];
-    const double u = std::atof(argv[3]);
-    const double frequency = std::atof(argv[4]);
-    const double onsetTolerance = argc > 5 ? std::atof(argv[5]) : 1.0;
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
+uint32_t Le(const std::string& b, size_t at, int n)
+{
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+// The left (or only) channel of a raw stereo capture.
+std::vector<int16_t> LeftOfRaw(const std::string& bytes)
+{
     std::vector<int16_t> left(bytes.size() / 4);
     for (size_t i = 0; i < left.size(); ++i)
-        left[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[4 * i]) | (static_cast<uint8_t>(bytes[4 * i + 1]) << 8));
+        left[i] = static_cast<int16_t>(Le(bytes, 4 * i, 2));
+    return left;
+}
 
+// The first channel of a 16-bit PCM WAV at 96 000 Hz; empty when it is not one.
+std::vector<int16_t> LeftOfWav(const std::string& b)
+{
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
+        return {};
+    uint32_t channels = 0, rate = 0, bits = 0;
+    for (size_t pos = 12; pos + 8 <= b.size();) {
+        const uint32_t size = Le(b, pos + 4, 4);
+        if (b.compare(pos, 4, "fmt ") == 0 && pos + 24 <= b.size()) {
+            channels = Le(b, pos + 10, 2);
+            rate = Le(b, pos + 12, 4);
+            bits = Le(b, pos + 22, 2);
+        } else if (b.compare(pos, 4, "data") == 0) {
+            if (channels == 0 || rate != kRate || bits != 16)
+                return {};
+            const size_t end = std::min(b.size(), pos + 8 + size);
+            std::vector<int16_t> left;
+            for (size_t at = pos + 8; at + 2 * channels <= end; at += 2 * channels)
+                left.push_back(static_cast<int16_t>(Le(b, at, 2)));
+            return left;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+std::vector<Tone> FindTones(const std::vector<int16_t>& left)
+{
     std::vector<Tone> tones;
     for (size_t i = 0; i < left.size(); ++i) {
         if (std::abs(left[i]) <= kThreshold)
@@ -101,6 +139,61 @@ int main(int argc, char** argv)
         else
             tones.push_back({i, i});
     }
+    return tones;
+}
+
+int Compare(const char* capturePath, const char* exportPath, double tolerance)
+{
+    const std::vector<int16_t> captured = LeftOfRaw(ReadAll(capturePath));
+    const std::vector<int16_t> exported = LeftOfWav(ReadAll(exportPath));
+    if (exported.empty()) {
+        std::printf("compare: %s is not a 16-bit WAV at 96000 Hz\n", exportPath);
+        return 1;
+    }
+    const std::vector<Tone> a = FindTones(captured);
+    const std::vector<Tone> b = FindTones(exported);
+    std::printf("compare: %zu tones captured, %zu in the file\n", a.size(), b.size());
+    if (a.empty() || a.size() != b.size())
+        return 1;
+    double worstOnset = 0;
+    for (size_t k = 0; k < a.size(); ++k) {
+        const double onsetA = static_cast<double>(a[k].first - a[0].first) * 1000 / kRate;
+        const double onsetB = static_cast<double>(b[k].first - b[0].first) * 1000 / kRate;
+        worstOnset = std::max(worstOnset, std::fabs(onsetA - onsetB));
+    }
+    // Aligned at the first tone, over the whole file.
+    int worstSample = 0;
+    size_t differing = 0;
+    for (size_t i = 0; i < exported.size(); ++i) {
+        const size_t j = a[0].first + i - b[0].first;
+        const int capturedSample = j < captured.size() ? captured[j] : 0;
+        const int d = std::abs(capturedSample - exported[i]);
+        worstSample = std::max(worstSample, d);
+        differing += d != 0;
+    }
+    std::printf("compare: worst onset difference %.3f ms; %zu of %zu samples differ, by at most %d\n", worstOnset,
+                differing, exported.size(), worstSample);
+    const bool ok = worstOnset <= tolerance;
+    std::printf("%s\n", ok ? "compare: the capture and the file agree" : "compare: OUTSIDE the tolerance");
+    return ok ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && std::string(argv[1]) == "--compare")
+        return Compare(argv[2], argv[3], argc > 4 ? std::atof(argv[4]) : 1.0);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s capture.raw morse dot-ms frequency [onset-tolerance-ms]\n", argv[0]);
+        return 2;
+    }
+    const std::string morse = argv[2];
+    const double u = std::atof(argv[3]);
+    const double frequency = std::atof(argv[4]);
+    const double onsetTolerance = argc > 5 ? std::atof(argv[5]) : 1.0;
+
+    const std::vector<int16_t> left = LeftOfRaw(ReadAll(argv[1]));
+    const std::vector<Tone> tones = FindTones(left);
     const std::vector<Expected> ideal = Ideal(morse, u);
     std::printf("captured %.1f s, %zu tones (expected %zu)\n", left.size() / kRate, tones.size(), ideal.size());
     if (tones.size() != ideal.size()) {
