@@ -18,6 +18,7 @@
 #include "lang/LanguageBinding.h"
 #include "lang/LanguageEditor.h"
 #include "platform/Texts.h"
+#include "prosign/VolbaProsignu.h"
 #include "ui_TNastaveniForm.h"
 
 namespace
@@ -134,6 +135,7 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     connect(m_ui->buttonUpravit, &QPushButton::clicked, this, [this] { NovyNeboUpravitJazyk(m_ui->buttonUpravit); });
     connect(m_ui->trackRychlost, &QSlider::valueChanged, this, [this] { ZmenaRychlosti(m_ui->trackRychlost); });
     connect(m_ui->spinDelkaTecky, &QSpinBox::valueChanged, this, [this] { ZmenaRychlosti(m_ui->spinDelkaTecky); });
+    PripojVolbuProsignu(this);
 }
 
 TNastaveniForm::~TNastaveniForm() = default;
