@@ -56,7 +56,7 @@ TEST_F(KeyDecoderTest, ExactTimingAtTheSetSpeedAndFarOffIt)
     for (const double unit : {50.0, 35.0, 80.0}) {
         SCOPED_TRACE(unit);
         KeyDecoder decoder(m_settings);
-        const std::string text = Decode(decoder, KeyTimings(notation, m_settings, {{0, unit}}));
+        const std::string text = Decode(decoder, KeyTimings(notation, m_settings, {{1, unit / 50}}));
         // Off the set speed the first word may go wrong while the decoder learns; then it is right.
         if (unit == m_settings.DelkaTecky) {
             EXPECT_EQ(decoder.Notation(), notation + "//");
@@ -76,7 +76,7 @@ TEST_F(KeyDecoderTest, TwentyPercentJitterOnEveryElementAndGap)
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         KeyDecoder decoder(m_settings);
-        const std::string text = Decode(decoder, KeyTimings(notation, m_settings, {{0, 50}}, &random, 0.2));
+        const std::string text = Decode(decoder, KeyTimings(notation, m_settings, {{1, 1.0}}, &random, 0.2));
         EXPECT_EQ(text, kText + " ");
     }
 }
@@ -84,11 +84,12 @@ TEST_F(KeyDecoderTest, TwentyPercentJitterOnEveryElementAndGap)
 TEST_F(KeyDecoderTest, SpeedChangesByThirtyPercentInTheMiddle)
 {
     const std::string notation = Notation(kText + " " + kText);
-    const size_t middle = Notation(kText).size() + 2;   // the first element after the word gap
+    // The first element after the word gap between the halves.
+    const long long middle = static_cast<long long>(Notation(kText).size()) + 3;
     for (const double factor : {1.3, 1 / 1.3}) {
         SCOPED_TRACE(factor);
         KeyDecoder decoder(m_settings);
-        const std::string text = Decode(decoder, KeyTimings(notation, m_settings, {{0, 50}, {middle, 50 * factor}}));
+        const std::string text = Decode(decoder, KeyTimings(notation, m_settings, {{1, 1.0}, {middle, factor}}));
         EXPECT_EQ(text, kText + " " + kText + " ");
         EXPECT_NEAR(decoder.UnitMs(), 50 * factor, 50 * factor * 0.02);
     }

@@ -1,13 +1,14 @@
 #pragma once
 
-// Key presses that send Morse notation: the lengths of the settings, in units that may change
-// along the notation, each element and gap optionally stretched by a random factor.
+// Key presses that send Morse notation, taken from the playback schedule: each tone is a press,
+// each silence between tones a gap. Lengths can be scaled from a point of the notation on (a gap
+// keeps the scale of the tone before it) and stretched each by a random factor.
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/NastaveniProgramu.h"
-#include "core/tables/Zapis.h"
 
 struct KeyPress
 {
@@ -15,42 +16,41 @@ struct KeyPress
     double up;
 };
 
-// From the notation index `from` on, the unit is `unitMs` (a gap keeps the unit of its start).
-struct UnitFrom
+// From the 1-based notation position `from` on, lengths are multiplied by `scale`.
+struct ScaleFrom
 {
-    size_t from;
-    double unitMs;
+    long long from;
+    double scale;
 };
 
 inline std::vector<KeyPress> KeyTimings(const std::string& notation, const TNastaveniProgramu& n,
-                                        const std::vector<UnitFrom>& units, std::mt19937* random = nullptr,
-                                        double jitter = 0)
+                                        const std::vector<ScaleFrom>& scales = {{1, 1.0}},
+                                        std::mt19937* random = nullptr, double jitter = 0)
 {
+    constexpr int kRate = 96000;
     std::uniform_real_distribution<double> spread(1 - jitter, 1 + jitter);
     const auto stretch = [&] { return random != nullptr ? spread(*random) : 1.0; };
+    const auto scaleAt = [&scales](long long position) {
+        double s = 1;
+        for (const ScaleFrom& f : scales) {
+            if (f.from <= position)
+                s = f.scale;
+        }
+        return s;
+    };
+    const PlaybackSchedule schedule = BuildSchedule(notation, n, kRate);
     std::vector<KeyPress> presses;
     double t = 0;
-    double pendingGap = 0;   // silence before the next element, at the unit where it began
-    size_t unitIndex = 0;
-    for (size_t i = 0; i < notation.size(); ++i) {
-        while (unitIndex + 1 < units.size() && units[unitIndex + 1].from <= i)
-            ++unitIndex;
-        const double u = units[unitIndex].unitMs;
-        const char c = notation[i];
-        if (c == '/') {
-            const bool word = i > 0 && notation[i - 1] == '/';
-            pendingGap = (word ? n.MezeraMeziSlovy : n.MezeraMeziZnaky) * u;
-            continue;
+    for (size_t i = 0; i < schedule.tones.size(); ++i) {
+        const ScheduledTone& tone = schedule.tones[i];
+        if (i > 0) {
+            const ScheduledTone& before = schedule.tones[i - 1];
+            const double gap = static_cast<double>(tone.start - before.start - before.length) * 1000 / kRate;
+            t += gap * scaleAt(before.position) * stretch();
         }
-        const bool dot = JeTecka(c, n);
-        if (!dot && !JeCarka(c, n))
-            continue;
-        if (!presses.empty())
-            t += pendingGap * stretch();
-        const double length = (dot ? 1 : n.DelkaCarky) * u * stretch();
+        const double length = static_cast<double>(tone.length) * 1000 / kRate * scaleAt(tone.position) * stretch();
         presses.push_back({t, t + length});
         t += length;
-        pendingGap = n.MezeraMeziZvuky * u;
     }
     return presses;
 }
