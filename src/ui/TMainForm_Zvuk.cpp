@@ -20,6 +20,7 @@
 #include <deque>
 
 #include "RucniOkno.h"
+#include "keyer/KeyerPanel.h"
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/settings/OwnSettings.h"
@@ -317,6 +318,8 @@ void TMainForm::RucniVysilani(QObject*)
                                       [this] { RucniButtonKeyUp(RucniOkno); }});
     RucniOkno = okno;
     RucniTlacitko = okno->button();
+    // Decoding, the iambic modes and the drill; collapsed it leaves the plain key as it was.
+    new KeyerPanel(okno, {Generator, [this] { return StavKlice != 2; }, &Abeceda});
 
     // 3. The whole tone is built now, so that a press only starts it.
     Generator->SetFrequency(NastaveniProgramu.VyskaTonu);
