@@ -396,11 +396,11 @@ void KeyerPanel::UpdateTexts()
                                               : TranslateString(QStringLiteral("Čárka: %1")).arg(KeyName(m_dashKey)));
     m_dotKeyButton->setToolTip(TranslateString(QStringLiteral("Klávesa pádla teček (také levé tlačítko myši)")));
     m_dashKeyButton->setToolTip(TranslateString(QStringLiteral("Klávesa pádla čárek (také pravé tlačítko myši)")));
-    m_notationLabel->setText(TranslateString(QStringLiteral("Značky")));
-    m_textLabel->setText(TranslateString(QStringLiteral("Text")));
-    m_randomButton->setText(TranslateString(QStringLiteral("Náhodný text")));
+    m_notationLabel->setText(TranslateString(QStringLiteral("Přijaté značky")));
+    m_textLabel->setText(TranslateString(QStringLiteral("Přijatý text")));
+    m_randomButton->setText(TranslateString(QStringLiteral("Náhodný text k vysílání")));
     m_lineButton->setText(TranslateString(QStringLiteral("Vlastní text…")));
-    m_clearButton->setText(TranslateString(QStringLiteral("Vymazat")));
+    m_clearButton->setText(TranslateString(QStringLiteral("Smazat přijaté")));
     m_targetLabel->setText(m_target.empty()
                                ? TranslateString(QStringLiteral("Pro nácvik vysílání zvolte text."))
                                : TranslateString(QStringLiteral("Vysílejte: %1")).arg(FromCp1250Raw(m_target)));
