@@ -229,9 +229,11 @@ void KeyerPanel::setExpanded(bool on)
     }
     m_toggle->setText(on ? QStringLiteral("\u00AB") : QStringLiteral("\u00BB"));
     setVisible(on);
+    // Expanded, the key gives most of the room to what it decodes.
+    m_window->button()->setMaximumHeight(on ? 90 : QWIDGETSIZE_MAX);
     VlastniNastaveni.SetBool(kSection, "Rozsireno", on, false);
     // Collapsed, the window is the plain practice key of its classic size.
-    m_window->resize(on ? QSize(640, 470) : QSize(200, 100));
+    m_window->resize(on ? QSize(640, 440) : QSize(200, 100));
     PlaceToggle();
 }
 
