@@ -175,9 +175,9 @@ void TestKlicovani::modes()
         shown = okno->findChild<QLineEdit*>(QStringLiteral("editTextKlice"))->text().trimmed();
     });
 
-    QCOMPARE(combo, QStringList({QStringLiteral("Ruční klíč"), QStringLiteral("Jambický klíč A"),
-                                 QStringLiteral("Jambický klíč B")})
-                        .at(mode));
+    QCOMPARE(combo, TranslateString(QStringList({QStringLiteral("Ruční klíč"), QStringLiteral("Jambický klíč A"),
+                                                 QStringLiteral("Jambický klíč B")})
+                                        .at(mode)));
     QCOMPARE(decoded, text);
     QCOMPARE(shown, text);
     const std::vector<RecordingPlayer::Entry> entries(m_recorder->entries.begin() + static_cast<long>(before),
@@ -231,7 +231,8 @@ void TestKlicovani::drillComparesWithTheTarget()
         QVERIFY(panel->decoder().Notation().empty());
     });
     QVERIFY2(target.endsWith(QStringLiteral("te")), qPrintable(target));
-    QVERIFY2(result.contains(QStringLiteral("Chyb: 1")), qPrintable(result));
+    QVERIFY2(result.contains(TranslateString(QStringLiteral("Chyb: %1 (znaků v textu: %2)")).arg(1).arg(2)),
+             qPrintable(result));
     // The E is marked wrong, with the I that was sent beside it.
     QVERIFY2(result.contains(QStringLiteral("e</span><sub style=\"color:#c00000\">I</sub>")), qPrintable(result));
     QVERIFY(prompt != target);
