@@ -84,6 +84,7 @@ QString Escaped(char c)
 KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     : QWidget(window)
     , m_window(window)
+    , m_key(window->button())
     , m_host(std::move(host))
 {
     setObjectName(QStringLiteral("panelKlicovani"));
@@ -180,7 +181,7 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     });
 
     window->installEventFilter(this);
-    window->button()->installEventFilter(this);
+    m_key->installEventFilter(this);
     window->setObserver([this] { StraightKeyChanged(); });
 
     UpdateTexts();
@@ -230,7 +231,7 @@ void KeyerPanel::setExpanded(bool on)
     m_toggle->setText(on ? QStringLiteral("\u00AB") : QStringLiteral("\u00BB"));
     setVisible(on);
     // Expanded, the key gives most of the room to what it decodes.
-    m_window->button()->setMaximumHeight(on ? 90 : QWIDGETSIZE_MAX);
+    m_key->setMaximumHeight(on ? 90 : QWIDGETSIZE_MAX);
     VlastniNastaveni.SetBool(kSection, "Rozsireno", on, false);
     // Collapsed, the window is the plain practice key of its classic size.
     m_window->resize(on ? QSize(640, 440) : QSize(200, 100));
@@ -477,7 +478,7 @@ bool KeyerPanel::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    if (watched == m_window->button() && m_mode != KeyerMode::Straight) {
+    if (watched == m_key && m_mode != KeyerMode::Straight) {
         const auto type = event->type();
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
             type == QEvent::MouseButtonRelease) {
@@ -487,7 +488,7 @@ bool KeyerPanel::eventFilter(QObject* watched, QEvent* event)
                 SetPaddle(Paddle::Dot, down);
             else if (m->button() == Qt::RightButton)
                 SetPaddle(Paddle::Dash, down);
-            m_window->button()->setDown(m_keyer->Held(Paddle::Dot) || m_keyer->Held(Paddle::Dash));
+            m_key->setDown(m_keyer->Held(Paddle::Dot) || m_keyer->Held(Paddle::Dash));
             return true;
         }
     }

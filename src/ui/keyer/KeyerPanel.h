@@ -86,7 +86,9 @@ private:
     QString KeyName(const PaddleKey& key) const;
     bool Matches(const PaddleKey& key, const QKeyEvent* event) const;
 
-    RucniOknoDialog* m_window;
+    // The window as a plain widget: its events still pass here while it is being destroyed.
+    QWidget* m_window;
+    QToolButton* m_key;
     Host m_host;
     std::function<int64_t()> m_clock;
     bool m_borrowed = false;                // the keyer's elements changed the generator
