@@ -32,11 +32,15 @@ bool RucniOknoDialog::event(QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
         m_handlers.keyDown();
+        if (m_observer)
+            m_observer();
         return true;
     case QEvent::KeyRelease:
         // An auto-repeating key sends release and press pairs while held; only the last release counts.
         if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
             m_handlers.keyUp();
+        if (m_observer)
+            m_observer();
         return true;
     default:
         return QDialog::event(event);
@@ -52,10 +56,14 @@ bool RucniOknoDialog::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
         m_button->setDown(true);
         m_handlers.mouseDown();
+        if (m_observer)
+            m_observer();
         return true;
     case QEvent::MouseButtonRelease:
         m_button->setDown(false);
         m_handlers.mouseUp();
+        if (m_observer)
+            m_observer();
         return true;
     default:
         return false;

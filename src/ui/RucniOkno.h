@@ -20,6 +20,8 @@ public:
 
     RucniOknoDialog(QWidget* owner, const QString& caption, const QIcon& glyph, Handlers handlers);
     QToolButton* button() const { return m_button; }
+    // Told after every handled press and release, once the handlers have run.
+    void setObserver(std::function<void()> observer) { m_observer = std::move(observer); }
 
 protected:
     bool event(QEvent* event) override;
@@ -29,4 +31,5 @@ protected:
 private:
     QToolButton* m_button = nullptr;
     Handlers m_handlers;
+    std::function<void()> m_observer;
 };

@@ -25,6 +25,7 @@
 #include "core/settings/NastaveniProgramu.h"
 #include "core/settings/OwnSettings.h"
 #include "core/tone/TToneGen.h"
+#include "keyer/KeyerPanel.h"
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
 #include "sound/DeferredOutput.h"
@@ -323,6 +324,8 @@ void TMainForm::RucniVysilani(QObject*)
                                       [this] { RucniButtonKeyUp(RucniOkno); }});
     RucniOkno = okno;
     RucniTlacitko = okno->button();
+    // Decoding, the iambic modes and the drill; collapsed it leaves the plain key as it was.
+    new KeyerPanel(okno, {Generator, [this] { return StavKlice != 2; }, &Abeceda});
 
     // 3. The whole tone is built now, so that a press only starts it.
     Generator->SetFrequency(NastaveniProgramu.VyskaTonu);

@@ -1,5 +1,6 @@
 #include "TNastaveniForm.h"
 
+#include <QBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include "Forms.h"
+#include "speed/SpeedControls.h"
 #include "core/lang/TSETranslator.h"
 #include "core/paths/ProgramPaths.h"
 #include "core/settings/NastaveniIni.h"
@@ -23,6 +25,20 @@
 
 namespace
 {
+// The box layout, at any depth, that holds the widget.
+QBoxLayout* LayoutHolding(QLayout* layout, QWidget* widget)
+{
+    if (layout == nullptr)
+        return nullptr;
+    if (auto* box = qobject_cast<QBoxLayout*>(layout); box != nullptr && box->indexOf(widget) >= 0)
+        return box;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QBoxLayout* found = LayoutHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    }
+    return nullptr;
+}
+
 constexpr int kVyskaPolozkyJazyka = 18;
 
 class JazykDelegate : public QStyledItemDelegate
@@ -136,6 +152,10 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     connect(m_ui->trackRychlost, &QSlider::valueChanged, this, [this] { ZmenaRychlosti(m_ui->trackRychlost); });
     connect(m_ui->spinDelkaTecky, &QSpinBox::valueChanged, this, [this] { ZmenaRychlosti(m_ui->spinDelkaTecky); });
     PripojVolbuProsignu(this);
+
+    m_rychlostWpm = new SpeedControls(m_ui->spinDelkaTecky, m_ui->tabZvuk);
+    if (QBoxLayout* box = LayoutHolding(m_ui->tabZvuk->layout(), m_ui->labelRychlost2))
+        box->insertWidget(box->indexOf(m_ui->labelRychlost2) + 1, m_rychlostWpm);
 }
 
 TNastaveniForm::~TNastaveniForm() = default;
@@ -204,6 +224,7 @@ void TNastaveniForm::Zobraz(QObject*)
     ui.trackRychlost->setValue(ui.spinDelkaTecky->value());
     NaplnSeznamJazyku();
     ZmenaRychlosti(nullptr);
+    m_rychlostWpm->Show();
 }
 
 void TNastaveniForm::NaplnSeznamJazyku()
@@ -275,6 +296,7 @@ void TNastaveniForm::Skryj(QObject*)
     n.DelkaCasovehoLimitu = HodnotaSpinu(ui.spinCasovyLimit);
     n.SouborSeSlovy = ToCp1250Raw(ui.editSlova->text());
     n.SouborSVetami = ToCp1250Raw(ui.editVety->text());
+    m_rychlostWpm->Accept();
 
     // Every acceptance with a language selected relabels, also when it did not change: that is also
     // what reloads the code tables.
@@ -301,12 +323,15 @@ void TNastaveniForm::ZmenaRychlosti(QObject* Sender)
     QString text = TranslateString(QStringLiteral("To je přibližně %d znaků za minutu."));
     text.replace(QStringLiteral("%d"), QString::number(znaku));
     ui.labelRychlost2->setText(text);
+    if (m_rychlostWpm != nullptr)
+        m_rychlostWpm->DotLengthChanged();
 }
 
 void TNastaveniForm::ObnovitPuvodniNastaveni(QObject*)
 {
     // The defaults are in force at once: Cancel afterwards does not bring the old values back.
     VychoziNastaveni(NastaveniProgramu);
+    m_rychlostWpm->Restore();
     Zobraz(m_ui->buttonPuvodni);
 }
 

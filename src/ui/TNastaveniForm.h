@@ -6,6 +6,7 @@
 #include <memory>
 
 class QPainter;
+class SpeedControls;
 class QRect;
 
 namespace Ui
@@ -41,5 +42,6 @@ private:
     void NaplnSeznamJazyku();
 
     std::unique_ptr<Ui::NastaveniForm> m_ui;
+    SpeedControls* m_rychlostWpm = nullptr;   // WPM and Farnsworth under the speed read-out
     QHash<QString, QPixmap> m_vlajky;  // flags by file name, read once per showing
 };

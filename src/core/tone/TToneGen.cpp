@@ -331,6 +331,12 @@ void TToneGen::SetDuration(int value)
     m_paramsChanged = true;
 }
 
+void TToneGen::SetEdge(int ms)
+{
+    m_edgeMs = std::clamp(ms, 0, 1000);
+    m_paramsChanged = true;
+}
+
 void TToneGen::SetWaveform(TTGWave value)
 {
     m_waveform = value;
@@ -577,8 +583,10 @@ bool TToneGen::GenerateWave(bool envelope)
     m_imageId = ++s_lastImageId;
     std::copy(header.begin(), header.end(), m_image.begin());
     uint8_t* data = m_image.data() + kHeaderSize;
-    SynthesiseData(data, n, m_quality == tgHiQ ? 96000 : 44100, m_frequency, m_stereo);
-
+    const int rate = m_quality == tgHiQ ? 96000 : 44100;
+    SynthesiseData(data, n, rate, m_frequency, m_stereo);
+    if (!envelope && m_edgeMs > 0)
+        ApplyEdges(data, n, rate / 100);
     m_paramsChanged = false;
     m_plainStale = false;
     m_envelopeStale = true;
@@ -634,6 +642,36 @@ std::vector<int16_t> TToneGen::ToneSamples(int rate, int frequency, int duration
                             : static_cast<int16_t>((static_cast<int>(data[i]) - 128) * 256);
     }
     return samples;
+}
+
+void TToneGen::ApplyEdges(uint8_t* data, uint32_t dataSize, int samplesPer10ms) const
+{
+    const bool bits16 = m_resolution == tg16Bit;
+    const int64_t channels = m_stereo ? 2 : 1;
+    const int64_t bpf = (bits16 ? 2 : 1) * channels;
+    const int64_t frames = dataSize / bpf;
+    // Never more than half the tone each way, so a short tone still reaches its peak.
+    const int64_t edge = std::min<int64_t>(static_cast<int64_t>(m_edgeMs) * samplesPer10ms / 10, frames / 2);
+    if (edge <= 0)
+        return;
+    const auto scale = [&](int64_t frame, double gain) {
+        for (int64_t c = 0; c < channels; ++c) {
+            uint8_t* p = data + frame * bpf + c * (bits16 ? 2 : 1);
+            if (bits16) {
+                const auto x = static_cast<int16_t>(p[0] | (p[1] << 8));
+                const auto y = static_cast<int16_t>(std::lround(x * gain));
+                p[0] = static_cast<uint8_t>(y & 0xFF);
+                p[1] = static_cast<uint8_t>((y >> 8) & 0xFF);
+            } else {
+                p[0] = static_cast<uint8_t>(128 + std::lround((p[0] - 128) * gain));
+            }
+        }
+    };
+    for (int64_t k = 0; k < edge; ++k) {
+        const double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(k) / static_cast<double>(edge));
+        scale(k, gain);
+        scale(frames - 1 - k, gain);
+    }
 }
 
 void TToneGen::ApplyEnvelope(uint8_t* data, uint32_t dataSize, bool stereo)

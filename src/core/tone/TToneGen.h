@@ -111,6 +111,10 @@ public:
     void SetAMFrequency(float value);
     bool AMUseMultiplier() const { return m_amUseMultiplier; }
     void SetAMUseMultiplier(bool value);
+    // A rise at the start and a fall at the end of the plain tone, in ms (raised cosine); 0, the
+    // component's own behaviour, leaves the tone square. Timed keying uses it against clicks.
+    int Edge() const { return m_edgeMs; }
+    void SetEdge(int ms);
 
     // ---- Methods ----
     void Play();
@@ -171,6 +175,7 @@ private:
     void SynthesiseData(uint8_t* data, uint32_t dataSize, int rate, int frequency, bool stereo) const;
     void ShapeEnvelope(uint8_t* data, uint32_t dataSize, bool stereo) const;
     void PlayBuffer(int64_t start, bool stopFirst);
+    void ApplyEdges(uint8_t* data, uint32_t dataSize, int samplesPer10ms) const;
     void SetDeviceVolume(uint32_t word);
 
     int16_t m_frequency = 440;
@@ -193,6 +198,7 @@ private:
     TTGWave m_amWaveform = tgSine;
     float m_amFrequency = 0;
     bool m_amUseMultiplier = true;
+    int m_edgeMs = 0;
 
     std::vector<uint8_t> m_image;   // header, data, spare bytes; empty without an image
     uint64_t m_imageId = 0;         // tells the output when an image is the one it already holds

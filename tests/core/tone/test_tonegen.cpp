@@ -230,6 +230,38 @@ TEST_F(ToneGenTest, StereoFramesHoldTheSameValueTwice)
     EXPECT_EQ(Sample16(g, 2), 1286);
 }
 
+TEST_F(ToneGenTest, EdgeRaisesAndLowersThePlainToneOnly)
+{
+    // 60 ms at 600 Hz, mono 16-bit at 96 kHz: 5760 frames, 480 of them in each 5 ms edge.
+    TToneGen square;
+    square.SetFrequency(600);
+    square.SetDuration(60);
+    ASSERT_TRUE(square.Prepare());
+    TToneGen edged;
+    edged.SetFrequency(600);
+    edged.SetDuration(60);
+    edged.SetEdge(5);
+    ASSERT_TRUE(edged.Prepare());
+    ASSERT_EQ(edged.ImageSize(), square.ImageSize());
+    const size_t frames = (square.ImageSize() - TToneGen::kHeaderSize - TToneGen::kSpareBytes) / 2;
+    ASSERT_EQ(frames, 5760u);
+    for (size_t f = 480; f < frames - 480; ++f)
+        ASSERT_EQ(Sample16(edged, f), Sample16(square, f)) << f;
+    for (const size_t f : {size_t {10}, size_t {240}, size_t {470}, frames - 11, frames - 241}) {
+        const double k = f < 480 ? f : frames - 1 - f;
+        const double gain = 0.5 - 0.5 * std::cos(3.14159265358979 * k / 480);
+        EXPECT_NEAR(Sample16(edged, f), Sample16(square, f) * gain, 1.0) << f;
+    }
+    // The envelope path is not touched by the edge.
+    edged.SetAttack(0);
+    edged.SetHold(100);
+    edged.SetDecay(0);
+    edged.SetRelease(0);
+    edged.SetSustain(100);
+    ASSERT_TRUE(edged.PrepareADSR());
+    EXPECT_EQ(Sample16(edged, 240), Sample16(square, 240));
+}
+
 TEST_F(ToneGenTest, OtherWaveformsFollowTheirFormulas)
 {
     TToneGen g;

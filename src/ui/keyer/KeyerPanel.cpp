@@ -1,0 +1,496 @@
+#include "keyer/KeyerPanel.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+#include "RucniOkno.h"
+#include "core/keyer/SendingDrill.h"
+#include "core/settings/NastaveniProgramu.h"
+#include "core/settings/OwnSettings.h"
+#include "core/tables/Tabulka.h"
+#include "core/tone/SoundOutput.h"
+#include "core/tone/TToneGen.h"
+#include "core/tools/NahodnyText.h"
+#include "dialogs/InputBox.h"
+#include "keyer/TimingView.h"
+#include "platform/Texts.h"
+
+namespace
+{
+constexpr std::string_view kSection = "Klicovani";
+constexpr double kSamplesPerMs = SoundOutput::kStreamRate / 1000.0;
+constexpr int kEdgeMs = 5;
+constexpr int kIdleTickMs = 40;
+constexpr quint32 kLeftCtrl = 0xffe3;    // the X keysyms of the two Ctrl keys
+constexpr quint32 kRightCtrl = 0xffe4;
+const KeyerPanel::PaddleKey kDefaultDot {Qt::Key_Control, kLeftCtrl};
+const KeyerPanel::PaddleKey kDefaultDash {Qt::Key_Control, kRightCtrl};
+
+std::string KeyText(const KeyerPanel::PaddleKey& key)
+{
+    return std::to_string(key.key) + ":" + std::to_string(key.native);
+}
+
+KeyerPanel::PaddleKey ReadKey(std::string_view name, const KeyerPanel::PaddleKey& def)
+{
+    const QString text = QString::fromStdString(VlastniNastaveni.GetString(kSection, name, KeyText(def)));
+    const QStringList parts = text.split(QLatin1Char(':'));
+    bool ok1 = false;
+    bool ok2 = false;
+    const KeyerPanel::PaddleKey key {parts.value(0).toInt(&ok1), parts.value(1).toUInt(&ok2)};
+    return ok1 && ok2 && parts.size() == 2 && key.key != 0 ? key : def;
+}
+
+QPushButton* Button(QWidget* parent, const char* name)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    // Nothing here takes the focus: every key belongs to the practice key.
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* Shown(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QString Escaped(char c)
+{
+    return FromCp1250Raw(std::string(1, c)).toHtmlEscaped();
+}
+} // namespace
+
+KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
+    : QWidget(window)
+    , m_window(window)
+    , m_key(window->button())
+    , m_host(std::move(host))
+{
+    setObjectName(QStringLiteral("panelKlicovani"));
+    m_clock = [this] { return m_host.generator != nullptr ? m_host.generator->StreamPosition() : 0; };
+    m_decoder = std::make_unique<KeyDecoder>(NastaveniProgramu);
+    m_dotKey = ReadKey("KlavesaTecky", kDefaultDot);
+    m_dashKey = ReadKey("KlavesaCarky", kDefaultDash);
+
+    m_toggle = new QToolButton(window);
+    m_toggle->setObjectName(QStringLiteral("toolRozsirit"));
+    m_toggle->setFocusPolicy(Qt::NoFocus);
+    m_toggle->setCheckable(true);
+    m_toggle->setAutoRaise(true);
+    m_toggle->setFixedSize(22, 18);
+
+    m_modeBox = new QComboBox(this);
+    m_modeBox->setObjectName(QStringLiteral("comboRezim"));
+    m_modeBox->setFocusPolicy(Qt::NoFocus);
+    m_dotKeyButton = Button(this, "buttonKlavesaTecky");
+    m_dashKeyButton = Button(this, "buttonKlavesaCarky");
+    m_speed = new QLabel(this);
+    m_speed->setObjectName(QStringLiteral("labelRychlostKlice"));
+    m_speed->setStyleSheet(QStringLiteral("color: rgb(128, 0, 128); font-weight: bold;"));
+    m_notationLabel = new QLabel(this);
+    m_notation = Shown(this, "editZapisKlice");
+    m_textLabel = new QLabel(this);
+    m_text = Shown(this, "editTextKlice");
+    QFont bigger = m_text->font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 1.3);
+    bigger.setBold(true);
+    m_text->setFont(bigger);
+    m_timing = new TimingView(this);
+    m_randomButton = Button(this, "buttonNahodnyText");
+    m_lineButton = Button(this, "buttonVlastniText");
+    m_clearButton = Button(this, "buttonVymazat");
+    m_targetLabel = new QLabel(this);
+    m_targetLabel->setObjectName(QStringLiteral("labelCil"));
+    m_targetLabel->setWordWrap(true);
+    m_result = new QLabel(this);
+    m_result->setObjectName(QStringLiteral("labelVysledek"));
+    m_result->setTextFormat(Qt::RichText);
+    m_result->setWordWrap(true);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_modeBox);
+    top->addWidget(m_dotKeyButton);
+    top->addWidget(m_dashKeyButton);
+    top->addStretch(1);
+    top->addWidget(m_speed);
+    auto* grid = new QGridLayout;
+    grid->addWidget(m_notationLabel, 0, 0);
+    grid->addWidget(m_notation, 0, 1);
+    grid->addWidget(m_textLabel, 1, 0);
+    grid->addWidget(m_text, 1, 1);
+    auto* drill = new QHBoxLayout;
+    drill->addWidget(m_randomButton);
+    drill->addWidget(m_lineButton);
+    drill->addWidget(m_clearButton);
+    drill->addStretch(1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 4, 6, 6);
+    column->addLayout(top);
+    column->addLayout(grid);
+    column->addWidget(m_timing);
+    column->addLayout(drill);
+    column->addWidget(m_targetLabel);
+    column->addWidget(m_result);
+    if (auto* box = qobject_cast<QBoxLayout*>(window->layout()))
+        box->addWidget(this);
+
+    m_decisionTimer = new QTimer(this);
+    m_decisionTimer->setSingleShot(true);
+    m_decisionTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_decisionTimer, &QTimer::timeout, this, [this] { Pump(); });
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(kIdleTickMs);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] { Pump(); });
+    m_idleTimer->start();
+
+    connect(m_toggle, &QToolButton::toggled, this, [this](bool on) { setExpanded(on); });
+    connect(m_modeBox, &QComboBox::activated, this, [this](int index) { setMode(static_cast<KeyerMode>(index)); });
+    connect(m_dotKeyButton, &QPushButton::clicked, this, [this] { CaptureKey(Paddle::Dot); });
+    connect(m_dashKeyButton, &QPushButton::clicked, this, [this] { CaptureKey(Paddle::Dash); });
+    connect(m_clearButton, &QPushButton::clicked, this, [this] { StartDrill(std::string()); });
+    connect(m_randomButton, &QPushButton::clicked, this, [this] {
+        std::mt19937 random(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        StartDrill(VytvorNahodnyText([&random](int n) { return n > 0 ? static_cast<int>(random() % n) : 0; }));
+    });
+    connect(m_lineButton, &QPushButton::clicked, this, [this] {
+        const QString line = InputBox::getText(m_window, TranslateString(QStringLiteral("Nácvik vysílání")),
+                                               TranslateString(QStringLiteral("Text k vysílání:")));
+        if (!line.trimmed().isEmpty())
+            StartDrill(ToCp1250Raw(line.simplified()));
+    });
+
+    window->installEventFilter(this);
+    m_key->installEventFilter(this);
+    window->setObserver([this] { StraightKeyChanged(); });
+
+    UpdateTexts();
+    m_mode = static_cast<KeyerMode>(VlastniNastaveni.GetInt(kSection, "Rezim", 0, 0, 2));
+    m_modeBox->setCurrentIndex(static_cast<int>(m_mode));
+    NewKeyer();
+    setExpanded(VlastniNastaveni.GetBool(kSection, "Rozsireno", false));
+    Refresh();
+}
+
+KeyerPanel::~KeyerPanel()
+{
+    RestoreGenerator();
+}
+
+void KeyerPanel::RestoreGenerator()
+{
+    // The keyer borrowed the generator: what it scheduled is not heard once the mode or the window
+    // has gone, and the generator is again the straight key's whole tone, square as it always was.
+    TToneGen* g = m_host.generator;
+    if (!m_borrowed || g == nullptr)
+        return;
+    m_borrowed = false;
+    g->CancelScheduled();
+    g->SetEdge(0);
+    g->SetFrequency(NastaveniProgramu.VyskaTonu);
+    g->SetDuration(5000);
+    g->Prepare();
+}
+
+int64_t KeyerPanel::Now() const
+{
+    return m_clock();
+}
+
+bool KeyerPanel::expanded() const
+{
+    return !isHidden();
+}
+
+void KeyerPanel::setExpanded(bool on)
+{
+    {
+        const QSignalBlocker block(m_toggle);
+        m_toggle->setChecked(on);
+    }
+    m_toggle->setText(on ? QStringLiteral("\u00AB") : QStringLiteral("\u00BB"));
+    setVisible(on);
+    // Expanded, the key gives most of the room to what it decodes.
+    m_key->setMaximumHeight(on ? 90 : QWIDGETSIZE_MAX);
+    VlastniNastaveni.SetBool(kSection, "Rozsireno", on, false);
+    // Collapsed, the window is the plain practice key of its classic size.
+    m_window->resize(on ? QSize(640, 440) : QSize(200, 100));
+    PlaceToggle();
+}
+
+void KeyerPanel::setMode(KeyerMode mode)
+{
+    m_mode = mode;
+    m_modeBox->setCurrentIndex(static_cast<int>(mode));
+    VlastniNastaveni.SetInt(kSection, "Rezim", static_cast<int>(mode), 0);
+    RestoreGenerator();
+    NewKeyer();
+    UpdateTexts();
+}
+
+void KeyerPanel::NewKeyer()
+{
+    const TNastaveniProgramu& n = NastaveniProgramu;
+    const auto dot = static_cast<int64_t>(std::max(1, n.DelkaTecky) * kSamplesPerMs);
+    m_keyer = std::make_unique<IambicKeyer>(m_mode, dot, dot * std::max(1, n.DelkaCarky),
+                                            dot * std::max(0, n.MezeraMeziZvuky));
+    m_decisionTimer->stop();
+}
+
+void KeyerPanel::SetPaddle(Paddle paddle, bool down)
+{
+    std::vector<KeyerTone> tones;
+    m_keyer->SetPaddle(paddle, down, Now() + static_cast<int64_t>(kLeadMs * kSamplesPerMs), tones);
+    Sound(tones);
+    ScheduleDecision();
+    Refresh();
+}
+
+void KeyerPanel::Sound(const std::vector<KeyerTone>& tones)
+{
+    TToneGen* g = m_host.generator;
+    for (const KeyerTone& t : tones) {
+        if (g != nullptr) {
+            m_borrowed = true;
+            g->SetEdge(kEdgeMs);
+            g->SetFrequency(NastaveniProgramu.VyskaTonu);
+            g->SetDuration(static_cast<int>(std::lround(static_cast<double>(t.length) / kSamplesPerMs)));
+            g->PlayAt(t.start);
+        }
+        m_decoder->KeyDown(static_cast<double>(t.start) / kSamplesPerMs);
+        m_decoder->KeyUp(static_cast<double>(t.start + t.length) / kSamplesPerMs);
+    }
+}
+
+void KeyerPanel::ScheduleDecision()
+{
+    const int64_t next = m_keyer->NextDecision();
+    if (next < 0) {
+        m_decisionTimer->stop();
+        return;
+    }
+    // The decision is due when the clock, run ahead by the lead, reaches it.
+    const int64_t wait = next - static_cast<int64_t>(kLeadMs * kSamplesPerMs) - Now();
+    m_decisionTimer->start(static_cast<int>(std::clamp<int64_t>(wait / static_cast<int64_t>(kSamplesPerMs), 0, 1000)));
+}
+
+void KeyerPanel::Pump()
+{
+    if (m_mode != KeyerMode::Straight) {
+        const int64_t now = Now() + static_cast<int64_t>(kLeadMs * kSamplesPerMs);
+        std::vector<KeyerTone> tones;
+        m_keyer->Run(now, tones);
+        Sound(tones);
+        ScheduleDecision();
+        m_decoder->Idle(static_cast<double>(now) / kSamplesPerMs);
+    } else {
+        m_decoder->Idle(static_cast<double>(Now()) / kSamplesPerMs);
+    }
+    Refresh();
+}
+
+void KeyerPanel::StraightKeyChanged()
+{
+    if (m_mode != KeyerMode::Straight || !m_host.toneOn)
+        return;
+    const bool on = m_host.toneOn();
+    if (on == m_straightOn)
+        return;
+    m_straightOn = on;
+    const double ms = static_cast<double>(Now()) / kSamplesPerMs;
+    if (on)
+        m_decoder->KeyDown(ms);
+    else
+        m_decoder->KeyUp(ms);
+    Refresh();
+}
+
+std::string KeyerPanel::decodedText() const
+{
+    return m_host.abeceda != nullptr ? DecodedText(m_decoder->Notation(), *m_host.abeceda, NastaveniProgramu)
+                                     : std::string();
+}
+
+void KeyerPanel::Refresh()
+{
+    m_speed->setText(TranslateString(QStringLiteral("%1 slov za minutu")).arg(QString::number(m_decoder->Wpm(), 'f', 1)));
+    const auto& marks = m_decoder->Marks();
+    const double lastMark = marks.empty() ? -1 : marks.back().startMs;
+    if (m_decoder->Notation() == m_shownNotation && lastMark == m_shownMark)
+        return;
+    m_shownNotation = m_decoder->Notation();
+    m_shownMark = lastMark;
+    m_notation->setText(FromCp1250Raw(m_shownNotation));
+    m_notation->end(false);
+    const std::string text = decodedText();
+    m_text->setText(FromCp1250Raw(text));
+    m_text->end(false);
+    m_timing->setMarks(m_decoder->Marks());
+
+    if (m_target.empty()) {
+        m_result->clear();
+        return;
+    }
+    // The target as it should go, each wrong or missed character marked, each extra one struck out.
+    const DrillResult r = CompareSending(m_target, text);
+    QString html;
+    for (const DrillStep& s : r.steps) {
+        switch (s.kind) {
+        case DrillStep::Right:
+            html += Escaped(s.target);
+            break;
+        case DrillStep::Wrong:
+            html += QStringLiteral("<span style=\"color:#c00000;font-weight:bold\">%1</span>"
+                                   "<sub style=\"color:#c00000\">%2</sub>")
+                        .arg(Escaped(s.target), Escaped(s.sent));
+            break;
+        case DrillStep::Missing:
+            html += QStringLiteral("<span style=\"color:#c00000;text-decoration:underline\">%1</span>")
+                        .arg(s.target == ' ' ? QStringLiteral("&nbsp;") : Escaped(s.target));
+            break;
+        case DrillStep::Extra:
+            html += QStringLiteral("<span style=\"color:#d07000;text-decoration:line-through\">%1</span>")
+                        .arg(s.sent == ' ' ? QStringLiteral("&nbsp;") : Escaped(s.sent));
+            break;
+        }
+    }
+    m_result->setText(QStringLiteral("<p>%1</p><p>%2</p>")
+                          .arg(html, TranslateString(QStringLiteral("Chyb: %1 (znaků v textu: %2)"))
+                                         .arg(r.errors)
+                                         .arg(r.targetLength)));
+}
+
+void KeyerPanel::UpdateTexts()
+{
+    const QSignalBlocker block(m_modeBox);
+    const int index = static_cast<int>(m_mode);
+    m_modeBox->clear();
+    m_modeBox->addItem(TranslateString(QStringLiteral("Ruční klíč")));
+    m_modeBox->addItem(TranslateString(QStringLiteral("Jambický klíč A")));
+    m_modeBox->addItem(TranslateString(QStringLiteral("Jambický klíč B")));
+    m_modeBox->setCurrentIndex(index);
+    m_toggle->setToolTip(TranslateString(QStringLiteral("Dekódování, jambický klíč a nácvik vysílání")));
+    const bool iambic = m_mode != KeyerMode::Straight;
+    m_dotKeyButton->setVisible(iambic);
+    m_dashKeyButton->setVisible(iambic);
+    m_dotKeyButton->setText(m_capturing == 0 ? TranslateString(QStringLiteral("Stiskněte klávesu…"))
+                                             : TranslateString(QStringLiteral("Tečka: %1")).arg(KeyName(m_dotKey)));
+    m_dashKeyButton->setText(m_capturing == 1 ? TranslateString(QStringLiteral("Stiskněte klávesu…"))
+                                              : TranslateString(QStringLiteral("Čárka: %1")).arg(KeyName(m_dashKey)));
+    m_dotKeyButton->setToolTip(TranslateString(QStringLiteral("Klávesa pádla teček (také levé tlačítko myši)")));
+    m_dashKeyButton->setToolTip(TranslateString(QStringLiteral("Klávesa pádla čárek (také pravé tlačítko myši)")));
+    m_notationLabel->setText(TranslateString(QStringLiteral("Přijaté značky")));
+    m_textLabel->setText(TranslateString(QStringLiteral("Přijatý text")));
+    m_randomButton->setText(TranslateString(QStringLiteral("Náhodný text k vysílání")));
+    m_lineButton->setText(TranslateString(QStringLiteral("Vlastní text…")));
+    m_clearButton->setText(TranslateString(QStringLiteral("Smazat přijaté")));
+    m_targetLabel->setText(m_target.empty()
+                               ? TranslateString(QStringLiteral("Pro nácvik vysílání zvolte text."))
+                               : TranslateString(QStringLiteral("Vysílejte: %1")).arg(FromCp1250Raw(m_target)));
+}
+
+void KeyerPanel::PlaceToggle()
+{
+    m_toggle->move(m_window->width() - m_toggle->width() - 2, 2);
+    m_toggle->raise();
+}
+
+void KeyerPanel::StartDrill(const std::string& target)
+{
+    m_target = target;
+    m_decoder->Clear();
+    m_shownNotation = "\x01";   // shows the cleared state
+    UpdateTexts();
+    Refresh();
+}
+
+void KeyerPanel::CaptureKey(Paddle paddle)
+{
+    m_capturing = paddle == Paddle::Dot ? 0 : 1;
+    UpdateTexts();
+}
+
+QString KeyerPanel::KeyName(const PaddleKey& key) const
+{
+    if (key.key == Qt::Key_Control && key.native == kLeftCtrl)
+        return TranslateString(QStringLiteral("levý Ctrl"));
+    if (key.key == Qt::Key_Control && key.native == kRightCtrl)
+        return TranslateString(QStringLiteral("pravý Ctrl"));
+    const QString name = QKeySequence(key.key).toString(QKeySequence::NativeText);
+    return name.isEmpty() ? QStringLiteral("#%1").arg(key.key) : name;
+}
+
+bool KeyerPanel::Matches(const PaddleKey& key, const QKeyEvent* event) const
+{
+    if (event->key() != key.key)
+        return false;
+    // Without native codes (some platforms give none) the two Ctrl keys cannot be told apart.
+    return key.native == 0 || event->nativeVirtualKey() == 0 || event->nativeVirtualKey() == key.native;
+}
+
+bool KeyerPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        PlaceToggle();
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (watched == m_window && key) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool down = event->type() == QEvent::KeyPress;
+        if (m_capturing >= 0) {
+            if (down && !k->isAutoRepeat()) {
+                const PaddleKey chosen {k->key(), k->nativeVirtualKey()};
+                (m_capturing == 0 ? m_dotKey : m_dashKey) = chosen;
+                VlastniNastaveni.Set(kSection, m_capturing == 0 ? "KlavesaTecky" : "KlavesaCarky", KeyText(chosen),
+                                     KeyText(m_capturing == 0 ? kDefaultDot : kDefaultDash));
+                m_capturing = -1;
+                UpdateTexts();
+            }
+            return true;
+        }
+        if (m_mode == KeyerMode::Straight)
+            return false;
+        // A held key repeats; the paddle stays down until the real release.
+        if (!k->isAutoRepeat()) {
+            if (Matches(m_dotKey, k))
+                SetPaddle(Paddle::Dot, down);
+            else if (Matches(m_dashKey, k))
+                SetPaddle(Paddle::Dash, down);
+        }
+        return true;
+    }
+    if (watched == m_key && m_mode != KeyerMode::Straight) {
+        const auto type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+            type == QEvent::MouseButtonRelease) {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            const bool down = type != QEvent::MouseButtonRelease;
+            if (m->button() == Qt::LeftButton)
+                SetPaddle(Paddle::Dot, down);
+            else if (m->button() == Qt::RightButton)
+                SetPaddle(Paddle::Dash, down);
+            m_key->setDown(m_keyer->Held(Paddle::Dot) || m_keyer->Held(Paddle::Dash));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
