@@ -80,6 +80,7 @@ void TMainForm::SpusteniProgramu(QObject*)
     NactiParametry(arguments);
     NactiNastaveni(NastaveniProgramu, SouborNastaveni, QLocale::system().name().toStdString());
     ZpracujParametry();
+    MessageBox::setUnattended(BezobsluznyBeh());
 
     // 10. The language file: the command line's, else the setting's, else Czech.
     Prekladac->SetLanguageFile(VyberSouborJazyka(Parametry.SouborJazyka, SlozkaProgramu, NastaveniProgramu.Jazyk));
@@ -138,11 +139,15 @@ void TMainForm::SpusteniProgramu2(QObject*)
         const auto bytes = ReadFileBytes(Parametry.VstupniSoubor);
         if (!bytes) {
             NastaveniProgramu.AutodetekceSmeru = detection;
-            MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor \"%s\" nelze načíst."),
-                                                     FromNativePath(Parametry.VstupniSoubor)));
+            NenactenVstup();
             return;
         }
         memoZadani->setPlainText(FromCp1250(DecodeUserText(*bytes)));
+    } else if (MessageBox::unattended()) {
+        // A missing input leaves a window open for the user; a script would wait for it forever.
+        NastaveniProgramu.AutodetekceSmeru = detection;
+        NenactenVstup();
+        return;
     }
     NastaveniProgramu.AutodetekceSmeru = detection;
 
@@ -161,8 +166,10 @@ void TMainForm::SpusteniProgramu2(QObject*)
     if (!Parametry.VystupniSoubor.empty()) {
         const std::string result = ToCp1250(memoPreklad->toPlainText());
         if (!WriteFileAtomic(Parametry.VystupniSoubor, result)) {
-            MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor \"%s\" nelze uložit."),
-                                                     FromNativePath(Parametry.VystupniSoubor)));
+            MessageBox::critical(this,
+                FormatMessage(QStringLiteral("Soubor \"%s\" nelze uložit."), FromNativePath(Parametry.VystupniSoubor)),
+                ExitStatus::OutputUnwritable);
+            KonecBezobsluznehoBehu();
             return;
         }
         QTimer::singleShot(0, this, &QWidget::close);
@@ -172,6 +179,21 @@ void TMainForm::SpusteniProgramu2(QObject*)
     // 11. Play the translation.
     if (Parametry.PrehratZvuk) {
         Zapipat(this);
+    }
+}
+
+void TMainForm::NenactenVstup()
+{
+    MessageBox::critical(this,
+        FormatMessage(QStringLiteral("Soubor \"%s\" nelze načíst."), FromNativePath(Parametry.ZadanyVstup)),
+        ExitStatus::InputUnreadable);
+    KonecBezobsluznehoBehu();
+}
+
+void TMainForm::KonecBezobsluznehoBehu()
+{
+    if (MessageBox::unattended()) {
+        QTimer::singleShot(0, this, &QWidget::close);
     }
 }
 
@@ -204,7 +226,8 @@ void TMainForm::UkonceniProgramu(QObject*)
         return;
     }
     if (const auto error = UlozNastaveni(NastaveniProgramu, SouborNastaveni)) {
-        MessageBox::critical(this, FromCp1250Raw(*error));
+        // The message carries the path in the file system's encoding.
+        MessageBox::critical(this, FromNativePath(*error), ExitStatus::SettingsUnwritable);
     }
     // The tables are separate files: a settings file that cannot be written must not cost the
     // user's table edits as well.

@@ -101,7 +101,13 @@ void ZpracujParametry()
             Parametry.SouborJazyka = PlnaCesta(SPriponou(hodnota, ".lng"), SlozkaProgramu + "jazyky/");
         }
     }
+    Parametry.ZadanyVstup = Parametry.VstupniSoubor;
     if (!Parametry.VstupniSoubor.empty() && !FileExists(Parametry.VstupniSoubor)) {
         Parametry.VstupniSoubor.clear();
     }
+}
+
+bool BezobsluznyBeh()
+{
+    return !Parametry.ZadanyVstup.empty() && !Parametry.VystupniSoubor.empty();
 }

@@ -8,6 +8,7 @@ struct TParametry
 {
     std::string VstupniSoubor;   // input file; empty unless the file exists
     std::string VystupniSoubor;  // output file
+    std::string ZadanyVstup;     // input file as named, also when it does not exist
     std::string SouborJazyka;    // language file of -LANGUAGE, a full path
     bool JenCist = false;        // -READONLY
     bool PrekladZMorse = false;  // -MORSETOTEXT
@@ -24,5 +25,7 @@ extern std::vector<std::string> Argumenty;
 // Takes the arguments (argv as the shell split them, program name excluded) into Argumenty and
 // applies -CONFIG to SouborNastaveni (relative to SlozkaProgramu).
 void NactiParametry(const std::vector<std::string>& arguments);
+// An input and an output file are named: the run translates without anyone at the window.
+bool BezobsluznyBeh();
 // Interprets Argumenty into Parametry (language files relative to SlozkaProgramu + "jazyky/").
 void ZpracujParametry();
