@@ -79,6 +79,8 @@ private slots:
     void doubleClickInsertsAtTheStartOfTheSelection();
     void pridatAppendsWithStandardNotationAndValidates();
     void editovatFillsTheFieldsAndValidatesByTable();
+    void fieldsTheFilesCannotHoldAreRefused_data();
+    void fieldsTheFilesCannotHoldAreRefused();
     void smazatAsksAndKeepsTheLastRow();
     void nahoruDoluMoveTheRowAndTheSelection();
     void keySearchFollowsTheComparedCharacter();
@@ -226,9 +228,58 @@ void TestTabulky::editovatFillsTheFieldsAndValidatesByTable()
     f.tool("toolEditovat")->click();
     QCOMPARE(f.Abeceda.Radky[0], (TRadekTabulky{"A", W("·-"), "Alfa"}));
     QCOMPARE(MessageBox::shownMessages().size(), 2);
-    VyplnRadek(QStringLiteral("A"), QStringLiteral("._ "), QString());
+    VyplnRadek(QStringLiteral("A"), QStringLiteral("._"), QString());
     f.tool("toolEditovat")->click();
-    QCOMPARE(f.Abeceda.Radky[0], (TRadekTabulky{"A", W("·- "), ""}));
+    QCOMPARE(f.Abeceda.Radky[0], (TRadekTabulky{"A", W("·-"), ""}));
+}
+
+void TestTabulky::fieldsTheFilesCannotHoldAreRefused_data()
+{
+    QTest::addColumn<bool>("abeceda");
+    QTest::addColumn<QStringList>("pole");
+    QTest::addColumn<QString>("zprava");
+    const QString nelze = QStringLiteral("Znak %1 nelze v tomto poli uložit do souboru tabulky.");
+    QTest::newRow("blank in the characters") << true << QStringList {QStringLiteral("A B"), QStringLiteral(".-"), QString()}
+                                             << nelze.arg(QStringLiteral("(mezera)"));
+    QTest::newRow("trailing blank in the code") << true << QStringList {QStringLiteral("A"), QStringLiteral(".- "), QString()}
+                                                << nelze.arg(QStringLiteral("(mezera)"));
+    QTest::newRow("tab in the code") << true << QStringList {QStringLiteral("A"), QStringLiteral(".\t-"), QString()}
+                                     << nelze.arg(QStringLiteral("(tabulátor)"));
+    QTest::newRow("outside the code page") << true << QStringList {QStringLiteral("A"), QStringLiteral(".-"), QStringLiteral("жук")}
+                                           << nelze.arg(QStringLiteral("\"ж\""));
+    QTest::newRow("outside the basic plane") << true << QStringList {QStringLiteral("A😀"), QStringLiteral(".-"), QString()}
+                                             << nelze.arg(QStringLiteral("\"😀\""));
+    QTest::newRow("comment") << true << QStringList {QStringLiteral("//"), QStringLiteral(".-"), QString()}
+                             << QStringLiteral("Pole nesmí začínat znaky \"//\": soubor tabulky by takový řádek "
+                                               "přečetl jako poznámku.");
+    QTest::newRow("semicolon in the meaning") << false << QStringList {QStringLiteral("QTH"), QStringLiteral("a;b"), QString()}
+                                              << nelze.arg(QStringLiteral("\";\""));
+    QTest::newRow("blank in the Q-code") << false << QStringList {QStringLiteral("Q TH"), QStringLiteral("a"), QString()}
+                                         << nelze.arg(QStringLiteral("(mezera)"));
+    QTest::newRow("leading blank in the question") << false << QStringList {QStringLiteral("QTH"), QStringLiteral("a"), QStringLiteral(" b")}
+                                                   << nelze.arg(QStringLiteral("(mezera)"));
+}
+
+// Such a row would load back from its file as a different row: both Add and Edit refuse it.
+void TestTabulky::fieldsTheFilesCannotHoldAreRefused()
+{
+    QFETCH(bool, abeceda);
+    QFETCH(QStringList, pole);
+    QFETCH(QString, zprava);
+    Okno okno;
+    TMainForm& f = *okno.form;
+    okno.stranka(abeceda ? f.tabAbeceda : f.tabQKody);
+    QTableView* grid = abeceda ? f.gridAbeceda : f.gridQKody;
+    okno.vyber(grid, 0);
+    const Tabulka puvodni = abeceda ? f.Abeceda : f.QKody;
+    for (const char* tlacitko : {"toolPridat", "toolEditovat"}) {
+        VyplnRadek(pole[0], pole[1], pole[2]);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        f.tool(tlacitko)->click();
+        QCOMPARE((abeceda ? f.Abeceda : f.QKody).Radky, puvodni.Radky);
+    }
+    QCOMPARE(MessageBox::shownMessages(), (QStringList {zprava, zprava}));
+    QVERIFY(!f.TabulkyZmeneny);
 }
 
 void TestTabulky::smazatAsksAndKeepsTheLastRow()
