@@ -64,6 +64,38 @@ private:
     TMainForm* m_form;
 };
 
+// A reloaded or relabelled table has no current row, yet the row commands act on row 0 unseen.
+// The user's row stays current while the table still holds it (found by its first cell);
+// otherwise the first row is selected visibly.
+class AktualniRadekTabulky : public QObject
+{
+public:
+    explicit AktualniRadekTabulky(QTableView* grid)
+        : QObject(grid)
+    {
+        QAbstractItemModel* model = grid->model();
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, model](const QModelIndex& current) {
+                    if (current.isValid()) {
+                        m_klic = model->index(current.row(), 0).data().toString();
+                    }
+                });
+        connect(model, &QAbstractItemModel::modelReset, this, [this, grid, model] {
+            int row = 0;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                if (model->index(r, 0).data().toString() == m_klic) {
+                    row = r;
+                    break;
+                }
+            }
+            TMainForm::VyberRadek(grid, row);
+        });
+    }
+
+private:
+    QString m_klic;
+};
+
 QString Cell(const TRadekTabulky& row, int column)
 {
     return FromCp1250Raw(row[static_cast<size_t>(column)]);
@@ -75,6 +107,8 @@ void TMainForm::PripravTabulky()
     auto* filter = new UdalostiTabulky(this);
     gridAbeceda->installEventFilter(filter);
     gridQKody->installEventFilter(filter);
+    new AktualniRadekTabulky(gridAbeceda);
+    new AktualniRadekTabulky(gridQKody);
 }
 
 int TMainForm::AktualniRadek(const QTableView* grid)

@@ -81,6 +81,7 @@ private slots:
     void editovatFillsTheFieldsAndValidatesByTable();
     void fieldsTheFilesCannotHoldAreRefused_data();
     void fieldsTheFilesCannotHoldAreRefused();
+    void loadingOrRelabellingKeepsACurrentRow();
     void smazatAsksAndKeepsTheLastRow();
     void nahoruDoluMoveTheRowAndTheSelection();
     void keySearchFollowsTheComparedCharacter();
@@ -280,6 +281,48 @@ void TestTabulky::fieldsTheFilesCannotHoldAreRefused()
     }
     QCOMPARE(MessageBox::shownMessages(), (QStringList {zprava, zprava}));
     QVERIFY(!f.TabulkyZmeneny);
+}
+
+// The row commands act on the current row: after a reload there must be one, and the user sees it.
+void TestTabulky::loadingOrRelabellingKeepsACurrentRow()
+{
+    Okno okno;
+    TMainForm& f = *okno.form;
+    okno.stranka(f.tabAbeceda);
+    const auto vybrano = [&f] {
+        const QModelIndex current = f.gridAbeceda->currentIndex();
+        QVERIFY(current.isValid());
+        QVERIFY(f.gridAbeceda->selectionModel()->isRowSelected(current.row(), {}));
+    };
+
+    // The row of "C" is found again in a reordered table.
+    okno.vyber(f.gridAbeceda, 3);
+    f.Abeceda.Radky = {{"C", W("-·-·"), ""}, {"A", W("·-"), ""}};
+    f.modelAbeceda->refresh();
+    vybrano();
+    QCOMPARE(okno.radek(f.gridAbeceda), 0);
+    okno.vyber(f.gridAbeceda, 1);
+    f.Abeceda.Radky = {{"X", W("-··-"), ""}, {"Y", W("-·--"), ""}, {"A", W("·-"), ""}};
+    f.modelAbeceda->refresh();
+    vybrano();
+    QCOMPARE(okno.radek(f.gridAbeceda), 2);
+
+    // Loading the files (as relabelling does): "A" is still there; a row the file lacks gives the first row.
+    f.NactiTabulky();
+    vybrano();
+    QCOMPARE(f.Abeceda.Radky[static_cast<size_t>(okno.radek(f.gridAbeceda))][0], std::string("A"));
+    f.Abeceda.Radky.push_back({"Q9", "-", ""});
+    f.modelAbeceda->refresh();
+    okno.vyber(f.gridAbeceda, static_cast<int>(f.Abeceda.Radky.size()) - 1);
+    f.NactiTabulky();
+    vybrano();
+    QCOMPARE(okno.radek(f.gridAbeceda), 0);
+
+    // A grid never clicked has its first row current as well.
+    f.QKody.Radky.push_back({"QTH", "Poloha", ""});
+    f.modelQKody->refresh();
+    QVERIFY(f.gridQKody->currentIndex().isValid());
+    QVERIFY(f.gridQKody->selectionModel()->isRowSelected(f.gridQKody->currentIndex().row(), {}));
 }
 
 void TestTabulky::smazatAsksAndKeepsTheLastRow()
