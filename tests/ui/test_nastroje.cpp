@@ -105,6 +105,7 @@ private slots:
     void ciphersChangeTheSourceBoxWhenDecoding();
     void ciphersTranslateAPendingSourceFirst();
     void ciphersWithoutTextOrPasswordChangeNothing();
+    void charactersOutsideTheCodePageStayUnchanged();
     void printsTheTranslationToPdf();
     void printsPagesWithoutABlankSheet();
     void cancelledPrintWritesNothing();
@@ -192,6 +193,46 @@ void TestNastroje::ciphersWithoutTextOrPasswordChangeNothing()
     okno->Sifra(okno->menu("menuZasifrovat"));
     QCOMPARE(okno->memoZadani->toPlainText(), puvodni);
     QCOMPARE(InputBox::shownPrompts().size(), dotazu + 2);
+}
+
+// Windows-1250 cannot hold "ж" or "😀": they stay where they are, and the rest is ciphered around them.
+void TestNastroje::charactersOutsideTheCodePageStayUnchanged()
+{
+    Okno okno;
+    const QString cizi = QStringLiteral("ж😀");
+    const QString puvodni = M(".-ж-..😀 č/.\n--");
+    // The detection would read this text as plain text and turn the direction.
+    NastaveniProgramu.AutodetekceSmeru = false;
+    NastavSmer(*okno.form, false);
+    okno->memoZadani->setPlainText(puvodni);
+    okno->Sifra(okno->menu("menuSifryZamena"));
+    QCOMPARE(okno->memoZadani->toPlainText(), M("-.ж.--😀 č/-\n.."));
+    okno->Sifra(okno->menu("menuSifryZamena"));
+    QCOMPARE(okno->memoZadani->toPlainText(), puvodni);
+    // Reversal: such a character ends a run like a separator.
+    okno->Sifra(okno->menu("menuSifryPrevraceni"));
+    QCOMPARE(okno->memoZadani->toPlainText(), M("-.ж..-😀 č/.\n--"));
+    okno->Sifra(okno->menu("menuSifryPrevraceni"));
+    QCOMPARE(okno->memoZadani->toPlainText(), puvodni);
+    // The password cipher counts each such character as one position of the key.
+    InputBox::setNextAnswer(QStringLiteral("heslo"));
+    okno->Sifra(okno->menu("menuZasifrovat"));
+    QString ocekavano = FromCp1250(SifraHeslem(ToCp1250(M(".-#-..# č/.\n--")), "heslo", NastaveniProgramu));
+    ocekavano.replace(2, 1, QStringLiteral("ж")).replace(6, 1, QStringLiteral("😀"));
+    QCOMPARE(okno->memoZadani->toPlainText(), ocekavano);
+    QVERIFY(ocekavano != puvodni);
+    InputBox::setNextAnswer(QStringLiteral("heslo"));
+    okno->Sifra(okno->menu("menuZasifrovat"));
+    QCOMPARE(okno->memoZadani->toPlainText(), puvodni);
+
+    // The e-mail body carries them too.
+    QList<QUrl> odkazy;
+    okno->OtevritOdkaz = [&odkazy](const QUrl& url) { odkazy.append(url); };
+    okno->memoPreklad->setPlainText(QStringLiteral("a ") + cizi + QStringLiteral(" č"));
+    okno->OdeslatEmailem(okno->menu("menuEmail"));
+    QCOMPARE(odkazy.size(), 1);
+    QCOMPARE(QUrlQuery(odkazy.first()).queryItemValue(QStringLiteral("Body"), QUrl::FullyDecoded),
+             QStringLiteral("a ") + cizi + QStringLiteral(" č"));
 }
 
 void TestNastroje::printsTheTranslationToPdf()
