@@ -1,6 +1,7 @@
 #include "TMainForm.h"
 
 #include <chrono>
+#include <limits>
 #include <random>
 
 #include <QAction>
@@ -140,6 +141,10 @@ void TMainForm::Tisk(QObject*)
     } else {
         // The dialog writes the chosen printer and copy count into the printer itself.
         QPrintDialog dialog(&printer, this);
+        // Pages of the translation can be chosen; there is no selection or current page to print.
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
@@ -159,7 +164,11 @@ void TMainForm::Tisk(QObject*)
     const std::vector<TiskovyRadek> radky = RozvrhniTisk(
         text, [&metrics](std::string_view s) { return metrics.horizontalAdvance(FromCp1250Raw(s)); }, stranka.width(),
         stranka.height(), krok);
-    if (radky.empty()) {
+    // A page range chosen in the dialog (pages count from 1); outside it lines are not printed.
+    const bool rozsah = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    const int prvni = rozsah ? printer.fromPage() - 1 : 0;
+    const int posledni = rozsah && printer.toPage() > 0 ? printer.toPage() - 1 : std::numeric_limits<int>::max();
+    if (radky.empty() || radky.back().Stranka < prvni || prvni > posledni) {
         return;
     }
 
@@ -169,8 +178,11 @@ void TMainForm::Tisk(QObject*)
         return;
     }
     painter.setFont(font);
-    int strana = 0;
+    int strana = prvni;
     for (const TiskovyRadek& radek : radky) {
+        if (radek.Stranka < prvni || radek.Stranka > posledni) {
+            continue;
+        }
         // A page is begun only when a line needs it, so a break after the last line costs no sheet.
         while (strana < radek.Stranka) {
             printer.newPage();
