@@ -18,6 +18,7 @@
 #include "core/cmdline/Parametry.h"
 #include "core/lang/TSETranslator.h"
 #include "core/settings/NastaveniIni.h"
+#include "core/settings/OwnSettings.h"
 #include "core/tables/Zapis.h"
 #include "core/text/Cp1250.h"
 #include "core/text/FileIO.h"
@@ -79,6 +80,7 @@ void TMainForm::SpusteniProgramu(QObject*)
     }
     NactiParametry(arguments);
     NactiNastaveni(NastaveniProgramu, SouborNastaveni, QLocale::system().name().toStdString());
+    VlastniNastaveni.Load(SouborNastaveni);
     ZpracujParametry();
     MessageBox::setUnattended(BezobsluznyBeh());
 
@@ -225,7 +227,7 @@ void TMainForm::UkonceniProgramu(QObject*)
     if (Parametry.JenCist) {
         return;
     }
-    if (const auto error = UlozNastaveni(NastaveniProgramu, SouborNastaveni)) {
+    if (const auto error = UlozNastaveni(NastaveniProgramu, SouborNastaveni, &VlastniNastaveni)) {
         // The message carries the path in the file system's encoding.
         MessageBox::critical(this, FromNativePath(*error), ExitStatus::SettingsUnwritable);
     }
