@@ -145,11 +145,6 @@ void TMainForm::SpusteniProgramu2(QObject*)
             return;
         }
         memoZadani->setPlainText(FromCp1250(DecodeUserText(*bytes)));
-    } else if (MessageBox::unattended()) {
-        // A missing input leaves a window open for the user; a script would wait for it forever.
-        NastaveniProgramu.AutodetekceSmeru = detection;
-        NenactenVstup();
-        return;
     }
     NastaveniProgramu.AutodetekceSmeru = detection;
 
@@ -187,7 +182,7 @@ void TMainForm::SpusteniProgramu2(QObject*)
 void TMainForm::NenactenVstup()
 {
     MessageBox::critical(this,
-        FormatMessage(QStringLiteral("Soubor \"%s\" nelze načíst."), FromNativePath(Parametry.ZadanyVstup)),
+        FormatMessage(QStringLiteral("Soubor \"%s\" nelze načíst."), FromNativePath(Parametry.VstupniSoubor)),
         ExitStatus::InputUnreadable);
     KonecBezobsluznehoBehu();
 }

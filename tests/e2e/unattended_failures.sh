@@ -27,10 +27,11 @@ cp -r "$bare/." "$noalt/"
 cp "$(dirname "$binary")/abeceda.dat" "$(dirname "$binary")/qkody.dat" "$noalt/"
 
 # name | status | text on stderr | output file exists (yes/no) | program | arguments...
+# A regular file that cannot be read: reading the process's own memory from its start fails.
+unreadable=/proc/self/mem
 cases=(
-    "input missing|3|Soubor \"$work/none.txt\" nelze načíst.|no|$binary|-CONFIG:$work/r.ini -READONLY $work/none.txt $work/out.txt"
-    "input is a folder|3|Soubor \"$work/dir\" nelze načíst.|no|$binary|-CONFIG:$work/r.ini -READONLY $work/dir $work/out.txt"
-    "input in English|3|The file \"$work/none.txt\" cannot be read.|no|$binary|-CONFIG:$work/r.ini -READONLY -LANGUAGEenglish $work/none.txt $work/out.txt"
+    "input unreadable|3|Soubor \"$unreadable\" nelze načíst.|no|$binary|-CONFIG:$work/r.ini -READONLY $unreadable $work/out.txt"
+    "input in English|3|The file \"$unreadable\" cannot be read.|no|$binary|-CONFIG:$work/r.ini -READONLY -LANGUAGEenglish $unreadable $work/out.txt"
     "output folder missing|4|Soubor \"$work/no/out.txt\" nelze uložit.|no|$binary|-CONFIG:$work/r.ini -READONLY $work/in.txt $work/no/out.txt"
     "output is a folder|4|Soubor \"$work/dir\" nelze uložit.|no|$binary|-CONFIG:$work/r.ini -READONLY $work/in.txt $work/dir"
     "no tables|5|Soubor \"$bare/abeceda.dat\" nebyl nalezen. Tento soubor je nezbytný pro překlad.|yes|$bare/raviziv|-CONFIG:$bare/r.ini -READONLY $work/in.txt $work/out.txt"

@@ -8,7 +8,7 @@ enum class ExitStatus : int
     Ok = 0,
     Failure = 1,            // any other message that an unattended run could not show
     NoDisplay = 2,          // no display to open the window on
-    InputUnreadable = 3,    // the input file is missing or cannot be read
+    InputUnreadable = 3,    // the input file cannot be read
     OutputUnwritable = 4,   // the output file cannot be written
     DataFileMissing = 5,    // a table file (alphabet, Q-codes, alternatives) is missing or cannot be read
     SettingsUnwritable = 6, // the settings file cannot be written at shutdown

@@ -101,7 +101,6 @@ void ZpracujParametry()
             Parametry.SouborJazyka = PlnaCesta(SPriponou(hodnota, ".lng"), SlozkaProgramu + "jazyky/");
         }
     }
-    Parametry.ZadanyVstup = Parametry.VstupniSoubor;
     if (!Parametry.VstupniSoubor.empty() && !FileExists(Parametry.VstupniSoubor)) {
         Parametry.VstupniSoubor.clear();
     }
@@ -109,5 +108,5 @@ void ZpracujParametry()
 
 bool BezobsluznyBeh()
 {
-    return !Parametry.ZadanyVstup.empty() && !Parametry.VystupniSoubor.empty();
+    return !Parametry.VstupniSoubor.empty() && !Parametry.VystupniSoubor.empty();
 }

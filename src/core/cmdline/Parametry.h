@@ -8,7 +8,6 @@ struct TParametry
 {
     std::string VstupniSoubor;   // input file; empty unless the file exists
     std::string VystupniSoubor;  // output file
-    std::string ZadanyVstup;     // input file as named, also when it does not exist
     std::string SouborJazyka;    // language file of -LANGUAGE, a full path
     bool JenCist = false;        // -READONLY
     bool PrekladZMorse = false;  // -MORSETOTEXT
@@ -25,7 +24,8 @@ extern std::vector<std::string> Argumenty;
 // Takes the arguments (argv as the shell split them, program name excluded) into Argumenty and
 // applies -CONFIG to SouborNastaveni (relative to SlozkaProgramu).
 void NactiParametry(const std::vector<std::string>& arguments);
-// An input and an output file are named: the run translates without anyone at the window.
+// An existing input file and an output file are named: the run translates without anyone at the
+// window. (A missing input file leaves the window open for the user.)
 bool BezobsluznyBeh();
 // Interprets Argumenty into Parametry (language files relative to SlozkaProgramu + "jazyky/").
 void ZpracujParametry();
