@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RavizivApp.h"
+#include "core/cmdline/ExitStatus.h"
 #include "core/paths/ProgramPaths.h"
 #include "core/usage/Usage.h"
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "raviziv: no display found. Start it in a desktop session, under Xvfb (xvfb-run), "
                      "or choose a platform with QT_QPA_PLATFORM (for example offscreen).\n");
-        return 2;
+        return static_cast<int>(ExitStatus::NoDisplay);
     }
     return RunRaviziv(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "TAddEditForm.h"
 #include "TMainForm.h"
 #include "TNastaveniForm.h"
+#include "dialogs/MessageBox.h"
 
 void VytvorDialogy(TMainForm* mainForm)
 {
@@ -39,7 +40,8 @@ int RunRaviziv(int argc, char** argv)
     // Closed during its start-up translation, before the event loop ran: a quit asked for then is
     // lost, and the loop would go on with no window.
     if (!mainForm.isVisible()) {
-        return 0;
+        return static_cast<int>(MessageBox::exitStatus());
     }
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    return status != 0 ? status : static_cast<int>(MessageBox::exitStatus());
 }

@@ -82,6 +82,7 @@ void TMainForm::SpusteniProgramu(QObject*)
     NactiNastaveni(NastaveniProgramu, SouborNastaveni, QLocale::system().name().toStdString());
     VlastniNastaveni.Load(SouborNastaveni);
     ZpracujParametry();
+    MessageBox::setUnattended(BezobsluznyBeh());
 
     // 10. The language file: the command line's, else the setting's, else Czech.
     Prekladac->SetLanguageFile(VyberSouborJazyka(Parametry.SouborJazyka, UmisteniSouboru, NastaveniProgramu.Jazyk));
@@ -140,8 +141,7 @@ void TMainForm::SpusteniProgramu2(QObject*)
         const auto bytes = ReadFileBytes(Parametry.VstupniSoubor);
         if (!bytes) {
             NastaveniProgramu.AutodetekceSmeru = detection;
-            MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor \"%s\" nelze načíst."),
-                                                     FromNativePath(Parametry.VstupniSoubor)));
+            NenactenVstup();
             return;
         }
         memoZadani->setPlainText(FromCp1250(DecodeUserText(*bytes)));
@@ -174,8 +174,10 @@ void TMainForm::SpusteniProgramu2(QObject*)
     if (!Parametry.VystupniSoubor.empty()) {
         const std::string result = ToCp1250(memoPreklad->toPlainText());
         if (!WriteFileAtomic(Parametry.VystupniSoubor, result)) {
-            MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor \"%s\" nelze uložit."),
-                                                     FromNativePath(Parametry.VystupniSoubor)));
+            MessageBox::critical(this,
+                FormatMessage(QStringLiteral("Soubor \"%s\" nelze uložit."), FromNativePath(Parametry.VystupniSoubor)),
+                ExitStatus::OutputUnwritable);
+            KonecBezobsluznehoBehu();
             return;
         }
         QTimer::singleShot(0, this, &QWidget::close);
@@ -185,6 +187,21 @@ void TMainForm::SpusteniProgramu2(QObject*)
     // 11. Play the translation.
     if (Parametry.PrehratZvuk) {
         Zapipat(this);
+    }
+}
+
+void TMainForm::NenactenVstup()
+{
+    MessageBox::critical(this,
+        FormatMessage(QStringLiteral("Soubor \"%s\" nelze načíst."), FromNativePath(Parametry.VstupniSoubor)),
+        ExitStatus::InputUnreadable);
+    KonecBezobsluznehoBehu();
+}
+
+void TMainForm::KonecBezobsluznehoBehu()
+{
+    if (MessageBox::unattended()) {
+        QTimer::singleShot(0, this, &QWidget::close);
     }
 }
 
@@ -218,7 +235,8 @@ void TMainForm::UkonceniProgramu(QObject*)
     }
     UmisteniSouboru.PrepareFolderFor(SouborNastaveni);
     if (const auto error = UlozNastaveni(NastaveniProgramu, SouborNastaveni, &VlastniNastaveni)) {
-        MessageBox::critical(this, FromCp1250Raw(*error));
+        // The message carries the path in the file system's encoding.
+        MessageBox::critical(this, FromNativePath(*error), ExitStatus::SettingsUnwritable);
     }
     // The tables are separate files: a settings file that cannot be written must not cost the
     // user's table edits as well.

@@ -224,6 +224,9 @@ private:
     void VytvorMenu();
     void VytvorNastrojoveListy();
     void VytvorStranky();
+    // An unattended run that cannot go on reports the input and ends (TMainForm.cpp).
+    void NenactenVstup();
+    void KonecBezobsluznehoBehu();
 
     bool m_shown = false;
     bool m_closed = false;

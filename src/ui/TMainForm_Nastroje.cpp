@@ -1,6 +1,7 @@
 #include "TMainForm.h"
 
 #include <chrono>
+#include <limits>
 #include <random>
 
 #include <QAction>
@@ -33,6 +34,51 @@ void NahradText(QPlainTextEdit* memo, const QString& text)
     cursor.insertText(text);
 }
 
+// The ciphers work on Windows-1250 bytes. A character the code page cannot hold stands in the bytes as
+// 0x81 (a byte the code page leaves undefined, so no real character uses it) and is put back after.
+constexpr char kCiziZnak = '\x81';
+
+struct TextSCizimiZnaky
+{
+    std::string bajty;
+    QStringList cizi; // the characters behind each 0x81, in order
+};
+
+TextSCizimiZnaky RozdelCiziZnaky(const QString& text)
+{
+    TextSCizimiZnaky vysledek { ToCp1250(text), {} };
+    if (vysledek.bajty.find(kCiziZnak) == std::string::npos) {
+        return vysledek;
+    }
+    vysledek.bajty.clear();
+    qsizetype zacatek = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype delka = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString znak = text.mid(i, delka);
+        if (ToCp1250Raw(znak) == std::string(1, kCiziZnak)) {
+            vysledek.bajty += ToCp1250(text.mid(zacatek, i - zacatek)) + kCiziZnak;
+            vysledek.cizi << znak;
+            zacatek = i + delka;
+        }
+        i += delka - 1;
+    }
+    vysledek.bajty += ToCp1250(text.mid(zacatek));
+    return vysledek;
+}
+
+QString VratCiziZnaky(std::string_view bajty, const QStringList& cizi)
+{
+    QString text;
+    qsizetype dalsi = 0;
+    size_t zacatek = 0;
+    for (size_t at = bajty.find(kCiziZnak); at != std::string_view::npos; at = bajty.find(kCiziZnak, zacatek)) {
+        text += FromCp1250(bajty.substr(zacatek, at - zacatek));
+        text += dalsi < cizi.size() ? cizi.at(dalsi++) : QString();
+        zacatek = at + 1;
+    }
+    return text + FromCp1250(bajty.substr(zacatek));
+}
+
 bool JeSmerDoPipovky(const TMainForm& form)
 {
     const QToolButton* doPipovky = form.tool("toolTextToMorse");
@@ -47,7 +93,8 @@ void TMainForm::Sifra(QObject* Sender)
         PrelozitDoPipovky(tool("toolPrelozit"));
     }
     QPlainTextEdit* memo = doPipovky ? memoPreklad : memoZadani;
-    const std::string text = ToCp1250(memo->toPlainText());
+    const TextSCizimiZnaky puvodni = RozdelCiziZnaky(memo->toPlainText());
+    const std::string& text = puvodni.bajty;
     if (text.empty()) {
         return;
     }
@@ -63,9 +110,18 @@ void TMainForm::Sifra(QObject* Sender)
     } else if (Sender == menu("menuSifryZamena")) {
         novy = ZamenaTeckyACarky(text, NastaveniProgramu);
     } else {
-        novy = PrevraceniPismen(text);
+        // A character the code page cannot hold stays in place and ends a run like a separator.
+        size_t zacatek = 0;
+        for (size_t at = text.find(kCiziZnak);; at = text.find(kCiziZnak, zacatek)) {
+            novy += PrevraceniPismen(std::string_view(text).substr(zacatek, at - zacatek));
+            if (at == std::string::npos) {
+                break;
+            }
+            novy += kCiziZnak;
+            zacatek = at + 1;
+        }
     }
-    NahradText(memo, FromCp1250(novy));
+    NahradText(memo, VratCiziZnaky(novy, puvodni.cizi));
     NeaktualniPreklad(Sender);
 }
 
@@ -85,6 +141,10 @@ void TMainForm::Tisk(QObject*)
     } else {
         // The dialog writes the chosen printer and copy count into the printer itself.
         QPrintDialog dialog(&printer, this);
+        // Pages of the translation can be chosen; there is no selection or current page to print.
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
@@ -104,7 +164,11 @@ void TMainForm::Tisk(QObject*)
     const std::vector<TiskovyRadek> radky = RozvrhniTisk(
         text, [&metrics](std::string_view s) { return metrics.horizontalAdvance(FromCp1250Raw(s)); }, stranka.width(),
         stranka.height(), krok);
-    if (radky.empty()) {
+    // A page range chosen in the dialog (pages count from 1); outside it lines are not printed.
+    const bool rozsah = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    const int prvni = rozsah ? printer.fromPage() - 1 : 0;
+    const int posledni = rozsah && printer.toPage() > 0 ? printer.toPage() - 1 : std::numeric_limits<int>::max();
+    if (radky.empty() || radky.back().Stranka < prvni || prvni > posledni) {
         return;
     }
 
@@ -114,8 +178,11 @@ void TMainForm::Tisk(QObject*)
         return;
     }
     painter.setFont(font);
-    int strana = 0;
+    int strana = prvni;
     for (const TiskovyRadek& radek : radky) {
+        if (radek.Stranka < prvni || radek.Stranka > posledni) {
+            continue;
+        }
         // A page is begun only when a line needs it, so a break after the last line costs no sheet.
         while (strana < radek.Stranka) {
             printer.newPage();
@@ -128,8 +195,11 @@ void TMainForm::Tisk(QObject*)
 
 void TMainForm::OdeslatEmailem(QObject*)
 {
+    // The body goes as UTF-8, so characters that Windows-1250 cannot hold reach it as well.
+    QString telo = memoPreklad->toPlainText();
+    telo.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const QUrl odkaz = QUrl::fromEncoded(
-        QByteArray::fromStdString(OdkazEmailu(ToCp1250(memoPreklad->toPlainText()))), QUrl::StrictMode);
+        QByteArray::fromStdString(OdkazEmailuUtf8(telo.toUtf8().toStdString())), QUrl::StrictMode);
     if (OtevritOdkaz) {
         OtevritOdkaz(odkaz);
         return;

@@ -46,10 +46,12 @@ bool OhlasNacteni(QWidget* parent, const TVysledekNacteni& vysledek, const std::
     case TStavNacteni::Nacteno:
         return true;
     case TStavNacteni::SouborChybi:
-        MessageBox::information(parent, FormatMessage(QString::fromUtf8(chybiZprava), FromNativePath(cesta)));
+        MessageBox::information(parent, FormatMessage(QString::fromUtf8(chybiZprava), FromNativePath(cesta)),
+                                ExitStatus::DataFileMissing);
         return false;
     case TStavNacteni::ChybaCteni:
-        MessageBox::critical(parent, FormatMessage(QString::fromUtf8(kNelzeNacist), FromNativePath(cesta)));
+        MessageBox::critical(parent, FormatMessage(QString::fromUtf8(kNelzeNacist), FromNativePath(cesta)),
+                             ExitStatus::DataFileMissing);
         return false;
     }
     return false;
@@ -377,6 +379,7 @@ void TMainForm::UlozTabulky()
     UmisteniSouboru.PrepareFolderFor(qkody);
     const std::string chyba = ::UlozTabulky(Abeceda, abeceda, QKody, qkody, NastaveniProgramu);
     if (!chyba.empty()) {
-        MessageBox::warning(this, FormatMessage(QString::fromUtf8(kNelzeUlozitTabulky), FromNativePath(chyba)));
+        MessageBox::warning(this, FormatMessage(QString::fromUtf8(kNelzeUlozitTabulky), FromNativePath(chyba)),
+                            ExitStatus::TablesUnwritable);
     }
 }

@@ -64,6 +64,38 @@ private:
     TMainForm* m_form;
 };
 
+// A reloaded or relabelled table has no current row, yet the row commands act on row 0 unseen.
+// The user's row stays current while the table still holds it (found by its first cell);
+// otherwise the first row is selected visibly.
+class AktualniRadekTabulky : public QObject
+{
+public:
+    explicit AktualniRadekTabulky(QTableView* grid)
+        : QObject(grid)
+    {
+        QAbstractItemModel* model = grid->model();
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, model](const QModelIndex& current) {
+                    if (current.isValid()) {
+                        m_klic = model->index(current.row(), 0).data().toString();
+                    }
+                });
+        connect(model, &QAbstractItemModel::modelReset, this, [this, grid, model] {
+            int row = 0;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                if (model->index(r, 0).data().toString() == m_klic) {
+                    row = r;
+                    break;
+                }
+            }
+            TMainForm::VyberRadek(grid, row);
+        });
+    }
+
+private:
+    QString m_klic;
+};
+
 QString Cell(const TRadekTabulky& row, int column)
 {
     return FromCp1250Raw(row[static_cast<size_t>(column)]);
@@ -75,6 +107,8 @@ void TMainForm::PripravTabulky()
     auto* filter = new UdalostiTabulky(this);
     gridAbeceda->installEventFilter(filter);
     gridQKody->installEventFilter(filter);
+    new AktualniRadekTabulky(gridAbeceda);
+    new AktualniRadekTabulky(gridQKody);
 }
 
 int TMainForm::AktualniRadek(const QTableView* grid)
@@ -138,6 +172,47 @@ static TRadekTabulky RadekZDialogu(const TAddEditForm* dialog, bool abeceda)
     return {ToCp1250Raw(dialog->editZnak->text()), kod, ToCp1250Raw(dialog->editPopis->text())};
 }
 
+// A field the table file cannot hold would load back as a different row: the user hears which
+// character is in the way. Characters outside Windows-1250 cannot be stored at all.
+static bool PoleLzeUlozit(QWidget* parent, const TAddEditForm* dialog, bool abeceda)
+{
+    const auto nazevZnaku = [](const QString& c) {
+        if (c == QStringLiteral(" ")) {
+            return TranslateString(QStringLiteral("(mezera)"));
+        }
+        if (c == QStringLiteral("\t")) {
+            return TranslateString(QStringLiteral("(tabulátor)"));
+        }
+        return QStringLiteral("\"") + c + QStringLiteral("\"");
+    };
+    const QString nelze = QStringLiteral("Znak %s nelze v tomto poli uložit do souboru tabulky.");
+    for (const QLineEdit* edit : {dialog->editZnak, dialog->editRaviziv, dialog->editPopis}) {
+        const QString text = edit->text();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype delka = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString c = text.mid(i, delka);
+            if (FromCp1250Raw(ToCp1250Raw(c)) != c) {
+                MessageBox::warning(parent, FormatMessage(nelze, nazevZnaku(c)));
+                return false;
+            }
+            i += delka - 1;
+        }
+    }
+    const TNeulozitelnePole pole = NeulozitelnePole(RadekZDialogu(dialog, abeceda), abeceda);
+    switch (pole.Chyba) {
+    case TChybaPole::Zadna:
+        return true;
+    case TChybaPole::Znak:
+        MessageBox::warning(parent, FormatMessage(nelze, nazevZnaku(FromCp1250Raw(std::string(1, pole.Znak)))));
+        return false;
+    case TChybaPole::Komentar:
+        MessageBox::warning(parent, TranslateString(QStringLiteral(
+            "Pole nesmí začínat znaky \"//\": soubor tabulky by takový řádek přečetl jako poznámku.")));
+        return false;
+    }
+    return false;
+}
+
 void TMainForm::Pridat(QObject*)
 {
     if (AddEditForm == nullptr) {
@@ -153,6 +228,9 @@ void TMainForm::Pridat(QObject*)
     }
     if (AddEditForm->editZnak->text().isEmpty() || AddEditForm->editRaviziv->text().isEmpty()) {
         MessageBox::warning(this, TranslateString(QString::fromUtf8(kNevyplneno)));
+        return;
+    }
+    if (!PoleLzeUlozit(this, AddEditForm, abeceda)) {
         return;
     }
     QTableView* grid = abeceda ? gridAbeceda : gridQKody;
@@ -187,6 +265,9 @@ void TMainForm::Editovat(QObject*)
     // A Q-code needs a meaning or a question; a character needs its code.
     if (!prvni || !(abeceda ? druhe : (druhe || treti))) {
         MessageBox::warning(this, TranslateString(QString::fromUtf8(kNevyplneno)));
+        return;
+    }
+    if (!PoleLzeUlozit(this, AddEditForm, abeceda)) {
         return;
     }
     if (existuje) {

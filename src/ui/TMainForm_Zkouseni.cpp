@@ -248,11 +248,19 @@ void TMainForm::VytvorStrankyZkouseni()
     ok->setDefault(true);
     ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     connect(ok, &QPushButton::clicked, this, [this, ok] { ZkouseniVyhodnotOdpoved(ok); });
-    connect(odpoved, &QLineEdit::returnPressed, this, [this, ok] {
+    // The page's default button: Enter anywhere on the page evaluates the typed answer (in the
+    // answer box too); choosing from options has no OK and leaves Enter alone.
+    const auto vyhodnot = [this, ok] {
         if (ok->isVisible()) {
             ZkouseniVyhodnotOdpoved(ok);
         }
-    });
+    };
+    connect(odpoved, &QLineEdit::returnPressed, this, vyhodnot);
+    for (const int key : { Qt::Key_Return, Qt::Key_Enter }) {
+        auto* shortcut = new QShortcut(QKeySequence(key), tabZkouseni);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, vyhodnot);
+    }
     odpovedRadek->addWidget(odpoved, 1);
     odpovedRadek->addWidget(ok);
     otazka->addLayout(odpovedRadek);

@@ -46,6 +46,10 @@ run "$data/line.morse" "$data/line.txt"
 # Showing a table page first does not change what is translated.
 run "$data/text.morse" "$data/text.txt" -ALPHABET -QCODES
 
+# A byte-order mark in front of UTF-8 is not read as text.
+{ printf '\xEF\xBB\xBF'; cat "$data/text-utf8.txt"; } >"$work/bom.txt"
+run "$data/text.morse" "$work/bom.txt"
+
 # An empty input gives an empty output file.
 : >"$work/empty.txt"
 run "$work/empty.txt" "$work/empty.txt"

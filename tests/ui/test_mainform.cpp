@@ -26,6 +26,7 @@ private slots:
     void startsWithNamedControlsInTheirInitialState();
     void closingWritesSettingsInKeyOrder();
     void readOnlyWritesNothing();
+    void settingsThatCannotBeWrittenAreReportedAndTheTablesStillSaved_data();
     void settingsThatCannotBeWrittenAreReportedAndTheTablesStillSaved();
     void pageOptionsChooseTheStartPage_data();
     void pageOptionsChooseTheStartPage();
@@ -181,10 +182,19 @@ void TestMainForm::readOnlyWritesNothing()
     QVERIFY(!table.readAll().contains("Upraveno"));
 }
 
+void TestMainForm::settingsThatCannotBeWrittenAreReportedAndTheTablesStillSaved_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ascii") << QStringLiteral("missing/r.ini");
+    // The path is shown as the file system spells it, not read as Windows-1250.
+    QTest::newRow("non-ascii") << QStringLiteral("složka čeština/r.ini");
+}
+
 void TestMainForm::settingsThatCannotBeWrittenAreReportedAndTheTablesStillSaved()
 {
+    QFETCH(QString, name);
     TestFolder folder;
-    const QString settings = folder.file(QStringLiteral("missing/r.ini"));
+    const QString settings = folder.file(name);
     TMainForm::setProgramFolderForTesting(folder.path(), {QStringLiteral("-CONFIG:") + settings});
     QString tableFile;
     {

@@ -105,8 +105,11 @@ private slots:
     void ciphersChangeTheSourceBoxWhenDecoding();
     void ciphersTranslateAPendingSourceFirst();
     void ciphersWithoutTextOrPasswordChangeNothing();
+    void charactersOutsideTheCodePageStayUnchanged();
     void printsTheTranslationToPdf();
     void printsPagesWithoutABlankSheet();
+    void printsOnlyTheChosenPageRange_data();
+    void printsOnlyTheChosenPageRange();
     void cancelledPrintWritesNothing();
     void mailLinkCarriesTheTranslation();
     void randomTextFillsTheSourceBox();
@@ -192,6 +195,46 @@ void TestNastroje::ciphersWithoutTextOrPasswordChangeNothing()
     okno->Sifra(okno->menu("menuZasifrovat"));
     QCOMPARE(okno->memoZadani->toPlainText(), puvodni);
     QCOMPARE(InputBox::shownPrompts().size(), dotazu + 2);
+}
+
+// Windows-1250 cannot hold "ж" or "😀": they stay where they are, and the rest is ciphered around them.
+void TestNastroje::charactersOutsideTheCodePageStayUnchanged()
+{
+    Okno okno;
+    const QString cizi = QStringLiteral("ж😀");
+    const QString puvodni = M(".-ж-..😀 č/.\n--");
+    // The detection would read this text as plain text and turn the direction.
+    NastaveniProgramu.AutodetekceSmeru = false;
+    NastavSmer(*okno.form, false);
+    okno->memoZadani->setPlainText(puvodni);
+    okno->Sifra(okno->menu("menuSifryZamena"));
+    QCOMPARE(okno->memoZadani->toPlainText(), M("-.ж.--😀 č/-\n.."));
+    okno->Sifra(okno->menu("menuSifryZamena"));
+    QCOMPARE(okno->memoZadani->toPlainText(), puvodni);
+    // Reversal: such a character ends a run like a separator.
+    okno->Sifra(okno->menu("menuSifryPrevraceni"));
+    QCOMPARE(okno->memoZadani->toPlainText(), M("-.ж..-😀 č/.\n--"));
+    okno->Sifra(okno->menu("menuSifryPrevraceni"));
+    QCOMPARE(okno->memoZadani->toPlainText(), puvodni);
+    // The password cipher counts each such character as one position of the key.
+    InputBox::setNextAnswer(QStringLiteral("heslo"));
+    okno->Sifra(okno->menu("menuZasifrovat"));
+    QString ocekavano = FromCp1250(SifraHeslem(ToCp1250(M(".-#-..# č/.\n--")), "heslo", NastaveniProgramu));
+    ocekavano.replace(2, 1, QStringLiteral("ж")).replace(6, 1, QStringLiteral("😀"));
+    QCOMPARE(okno->memoZadani->toPlainText(), ocekavano);
+    QVERIFY(ocekavano != puvodni);
+    InputBox::setNextAnswer(QStringLiteral("heslo"));
+    okno->Sifra(okno->menu("menuZasifrovat"));
+    QCOMPARE(okno->memoZadani->toPlainText(), puvodni);
+
+    // The e-mail body carries them too.
+    QList<QUrl> odkazy;
+    okno->OtevritOdkaz = [&odkazy](const QUrl& url) { odkazy.append(url); };
+    okno->memoPreklad->setPlainText(QStringLiteral("a ") + cizi + QStringLiteral(" č"));
+    okno->OdeslatEmailem(okno->menu("menuEmail"));
+    QCOMPARE(odkazy.size(), 1);
+    QCOMPARE(QUrlQuery(odkazy.first()).queryItemValue(QStringLiteral("Body"), QUrl::FullyDecoded),
+             QStringLiteral("a ") + cizi + QStringLiteral(" č"));
 }
 
 void TestNastroje::printsTheTranslationToPdf()
@@ -280,6 +323,75 @@ void TestNastroje::printsPagesWithoutABlankSheet()
     tiskni(200);
     const int naPrvniVelkych = radkuNaPrvni();
     QVERIFY2(naPrvniVelkych > 1 && naPrvniVelkych < naPrvni * 0.6, qPrintable(QString::number(naPrvniVelkych)));
+}
+
+void TestNastroje::printsOnlyTheChosenPageRange_data()
+{
+    QTest::addColumn<int>("od");
+    QTest::addColumn<int>("po");
+    QTest::addColumn<int>("prvniStrana"); // 1-based pages of the whole print expected in the PDF
+    QTest::addColumn<int>("posledniStrana");
+    QTest::newRow("one page") << 2 << 2 << 2 << 2;
+    QTest::newRow("from the second on") << 2 << 99 << 2 << 3;
+    QTest::newRow("first two") << 1 << 2 << 1 << 2;
+}
+
+// The dialog offers a page range: the PDF holds exactly the lines of those pages.
+void TestNastroje::printsOnlyTheChosenPageRange()
+{
+    QFETCH(int, od);
+    QFETCH(int, po);
+    QFETCH(int, prvniStrana);
+    QFETCH(int, posledniStrana);
+    Okno okno;
+    const QString pdf = okno.folder.file(QStringLiteral("rozsah.pdf"));
+    const auto tiskni = [&](int from, int to) {
+        QFile::remove(pdf);
+        okno->VyberTiskarnu = [&pdf, from, to](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            if (from > 0) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(from, to);
+            }
+            return true;
+        };
+        okno->Tisk(okno->menu("menuTisk"));
+    };
+    const auto strana = [&pdf](int n) {
+        return NeprazdneRadky(Spust(QStringLiteral("pdftotext"),
+            { QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"), QString::number(n), pdf,
+                QStringLiteral("-") }));
+    };
+    // The whole print first, to know how many lines a page holds and which lines each page has.
+    QStringList radky;
+    for (int i = 1; i <= 200; ++i) {
+        radky.append(QString::number(i));
+    }
+    okno->memoPreklad->setPlainText(radky.join(QLatin1Char('\n')));
+    tiskni(0, 0);
+    const int naStrane = strana(1).size();
+    QVERIFY(naStrane > 1 && naStrane < 200);
+    radky.clear();
+    for (int i = 1; i <= naStrane * 2 + naStrane / 2; ++i) {
+        radky.append(QString::number(i));
+    }
+    okno->memoPreklad->setPlainText(radky.join(QLatin1Char('\n')));
+    tiskni(0, 0);
+    QCOMPARE(PocetStran(pdf), 3);
+    QList<QStringList> cele;
+    for (int n = 1; n <= 3; ++n) {
+        cele.append(strana(n));
+    }
+
+    tiskni(od, po);
+    QCOMPARE(PocetStran(pdf), posledniStrana - prvniStrana + 1);
+    for (int n = prvniStrana; n <= posledniStrana; ++n) {
+        QCOMPARE(strana(n - prvniStrana + 1), cele[n - 1]);
+    }
+    // A range past the last page prints nothing at all.
+    tiskni(5, 6);
+    QVERIFY(!QFile::exists(pdf));
 }
 
 void TestNastroje::cancelledPrintWritesNothing()

@@ -102,6 +102,7 @@ private slots:
     void everyExitCommandCloses();
     void helpFollowsTheLanguageAndTheFocusedWindow();
     void helpWindowFollowsLinksAndGoesBack();
+    void closingTheMainWindowEndsTheProgramWhileHelpIsOpen();
     void aboutAndSettingsDialogsAreShown();
     void exchangeKeepsOrDetectsTheDirection();
     void pageSwitchingShowsOneToolBar();
@@ -320,6 +321,27 @@ void TestPrikazy::helpWindowFollowsLinksAndGoesBack()
     // A topic that does not exist says so in the window.
     QVERIFY(!HelpWindow()->OtevriTema(QStringLiteral("cz/neni.html")));
     QVERIFY(HelpWindow()->browser()->toPlainText().contains(QStringLiteral("cz/neni.html")));
+}
+
+void TestPrikazy::closingTheMainWindowEndsTheProgramWhileHelpIsOpen()
+{
+    Okno o;
+    o.form->menu("menuNapoveda")->trigger();
+    QVERIFY(HelpWindow() != nullptr);
+    // The event loop ends by itself when the last window that counts is closed; the guard ends
+    // it when the help window keeps it going.
+    bool stillRunning = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [&stillRunning] {
+        stillRunning = true;
+        QApplication::quit();
+    });
+    guard.start(5000);
+    QTimer::singleShot(0, o.form.get(), &QWidget::close);
+    QApplication::exec();
+    QVERIFY(!stillRunning);
+    QVERIFY(!o.form->isVisible());
 }
 
 void TestPrikazy::aboutAndSettingsDialogsAreShown()

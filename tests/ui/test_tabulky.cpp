@@ -79,6 +79,9 @@ private slots:
     void doubleClickInsertsAtTheStartOfTheSelection();
     void pridatAppendsWithStandardNotationAndValidates();
     void editovatFillsTheFieldsAndValidatesByTable();
+    void fieldsTheFilesCannotHoldAreRefused_data();
+    void fieldsTheFilesCannotHoldAreRefused();
+    void loadingOrRelabellingKeepsACurrentRow();
     void smazatAsksAndKeepsTheLastRow();
     void nahoruDoluMoveTheRowAndTheSelection();
     void keySearchFollowsTheComparedCharacter();
@@ -226,9 +229,100 @@ void TestTabulky::editovatFillsTheFieldsAndValidatesByTable()
     f.tool("toolEditovat")->click();
     QCOMPARE(f.Abeceda.Radky[0], (TRadekTabulky{"A", W("·-"), "Alfa"}));
     QCOMPARE(MessageBox::shownMessages().size(), 2);
-    VyplnRadek(QStringLiteral("A"), QStringLiteral("._ "), QString());
+    VyplnRadek(QStringLiteral("A"), QStringLiteral("._"), QString());
     f.tool("toolEditovat")->click();
-    QCOMPARE(f.Abeceda.Radky[0], (TRadekTabulky{"A", W("·- "), ""}));
+    QCOMPARE(f.Abeceda.Radky[0], (TRadekTabulky{"A", W("·-"), ""}));
+}
+
+void TestTabulky::fieldsTheFilesCannotHoldAreRefused_data()
+{
+    QTest::addColumn<bool>("abeceda");
+    QTest::addColumn<QStringList>("pole");
+    QTest::addColumn<QString>("zprava");
+    const QString nelze = QStringLiteral("Znak %1 nelze v tomto poli uložit do souboru tabulky.");
+    QTest::newRow("blank in the characters") << true << QStringList {QStringLiteral("A B"), QStringLiteral(".-"), QString()}
+                                             << nelze.arg(QStringLiteral("(mezera)"));
+    QTest::newRow("trailing blank in the code") << true << QStringList {QStringLiteral("A"), QStringLiteral(".- "), QString()}
+                                                << nelze.arg(QStringLiteral("(mezera)"));
+    QTest::newRow("tab in the code") << true << QStringList {QStringLiteral("A"), QStringLiteral(".\t-"), QString()}
+                                     << nelze.arg(QStringLiteral("(tabulátor)"));
+    QTest::newRow("outside the code page") << true << QStringList {QStringLiteral("A"), QStringLiteral(".-"), QStringLiteral("жук")}
+                                           << nelze.arg(QStringLiteral("\"ж\""));
+    QTest::newRow("outside the basic plane") << true << QStringList {QStringLiteral("A😀"), QStringLiteral(".-"), QString()}
+                                             << nelze.arg(QStringLiteral("\"😀\""));
+    QTest::newRow("comment") << true << QStringList {QStringLiteral("//"), QStringLiteral(".-"), QString()}
+                             << QStringLiteral("Pole nesmí začínat znaky \"//\": soubor tabulky by takový řádek "
+                                               "přečetl jako poznámku.");
+    QTest::newRow("semicolon in the meaning") << false << QStringList {QStringLiteral("QTH"), QStringLiteral("a;b"), QString()}
+                                              << nelze.arg(QStringLiteral("\";\""));
+    QTest::newRow("blank in the Q-code") << false << QStringList {QStringLiteral("Q TH"), QStringLiteral("a"), QString()}
+                                         << nelze.arg(QStringLiteral("(mezera)"));
+    QTest::newRow("leading blank in the question") << false << QStringList {QStringLiteral("QTH"), QStringLiteral("a"), QStringLiteral(" b")}
+                                                   << nelze.arg(QStringLiteral("(mezera)"));
+}
+
+// Such a row would load back from its file as a different row: both Add and Edit refuse it.
+void TestTabulky::fieldsTheFilesCannotHoldAreRefused()
+{
+    QFETCH(bool, abeceda);
+    QFETCH(QStringList, pole);
+    QFETCH(QString, zprava);
+    Okno okno;
+    TMainForm& f = *okno.form;
+    okno.stranka(abeceda ? f.tabAbeceda : f.tabQKody);
+    QTableView* grid = abeceda ? f.gridAbeceda : f.gridQKody;
+    okno.vyber(grid, 0);
+    const Tabulka puvodni = abeceda ? f.Abeceda : f.QKody;
+    for (const char* tlacitko : {"toolPridat", "toolEditovat"}) {
+        VyplnRadek(pole[0], pole[1], pole[2]);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        f.tool(tlacitko)->click();
+        QCOMPARE((abeceda ? f.Abeceda : f.QKody).Radky, puvodni.Radky);
+    }
+    QCOMPARE(MessageBox::shownMessages(), (QStringList {zprava, zprava}));
+    QVERIFY(!f.TabulkyZmeneny);
+}
+
+// The row commands act on the current row: after a reload there must be one, and the user sees it.
+void TestTabulky::loadingOrRelabellingKeepsACurrentRow()
+{
+    Okno okno;
+    TMainForm& f = *okno.form;
+    okno.stranka(f.tabAbeceda);
+    const auto vybrano = [&f] {
+        const QModelIndex current = f.gridAbeceda->currentIndex();
+        QVERIFY(current.isValid());
+        QVERIFY(f.gridAbeceda->selectionModel()->isRowSelected(current.row(), {}));
+    };
+
+    // The row of "C" is found again in a reordered table.
+    okno.vyber(f.gridAbeceda, 3);
+    f.Abeceda.Radky = {{"C", W("-·-·"), ""}, {"A", W("·-"), ""}};
+    f.modelAbeceda->refresh();
+    vybrano();
+    QCOMPARE(okno.radek(f.gridAbeceda), 0);
+    okno.vyber(f.gridAbeceda, 1);
+    f.Abeceda.Radky = {{"X", W("-··-"), ""}, {"Y", W("-·--"), ""}, {"A", W("·-"), ""}};
+    f.modelAbeceda->refresh();
+    vybrano();
+    QCOMPARE(okno.radek(f.gridAbeceda), 2);
+
+    // Loading the files (as relabelling does): "A" is still there; a row the file lacks gives the first row.
+    f.NactiTabulky();
+    vybrano();
+    QCOMPARE(f.Abeceda.Radky[static_cast<size_t>(okno.radek(f.gridAbeceda))][0], std::string("A"));
+    f.Abeceda.Radky.push_back({"Q9", "-", ""});
+    f.modelAbeceda->refresh();
+    okno.vyber(f.gridAbeceda, static_cast<int>(f.Abeceda.Radky.size()) - 1);
+    f.NactiTabulky();
+    vybrano();
+    QCOMPARE(okno.radek(f.gridAbeceda), 0);
+
+    // A grid never clicked has its first row current as well.
+    f.QKody.Radky.push_back({"QTH", "Poloha", ""});
+    f.modelQKody->refresh();
+    QVERIFY(f.gridQKody->currentIndex().isValid());
+    QVERIFY(f.gridQKody->selectionModel()->isRowSelected(f.gridQKody->currentIndex().row(), {}));
 }
 
 void TestTabulky::smazatAsksAndKeepsTheLastRow()

@@ -103,6 +103,7 @@ private slots:
     void cleanup();
     void setupPageListsRowsMarksAndRefuses();
     void typedRunScoresStopsAndWritesStatistics();
+    void enterOnTheRunPageEvaluatesFromAnyControl();
     void multipleChoiceRunOnQCodes();
     void listeningModeAndMorseAnswers();
     void checkListClickTogglesOnce();
@@ -315,6 +316,29 @@ void TestZkouseni::typedRunScoresStopsAndWritesStatistics()
     QCOMPARE(combo->itemText(1), QStringLiteral("Jiří Tester"));
     QCOMPARE(combo->currentText(), QStringLiteral("Jiří Tester"));
     QCOMPARE(Zaskrtnute(form), QList<int>());
+    form.ZkouseniZastavit(&form);
+}
+
+// OK is the run page's default button: Enter evaluates the answer once, whichever control has focus.
+void TestZkouseni::enterOnTheRunPageEvaluatesFromAnyControl()
+{
+    TMainForm& form = *m_form;
+    form.menu("menuZkouseniRaviziv")->trigger();
+    Zaskrtni(form, { 0 });
+    W<QPushButton>(form, "buttonZkouseniZacit")->click();
+    QCOMPARE(form.ZkouseniBezi, 2);
+    auto* edit = W<QLineEdit>(form, "editlZkouseniOdpoved");
+    int answered = 0;
+    for (const char* name : { "buttonZkouseniPrehrat", "buttonZkouseniKonec", "editlZkouseniOdpoved" }) {
+        QTest::keyClicks(edit, QStringLiteral("a"));
+        auto* control = W<QWidget>(form, name);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+        QVERIFY2(edit->text().isEmpty(), name);
+        QCOMPARE(W<QLabel>(form, "labelZodpovezenoN")->text(), QString::number(++answered));
+        QCOMPARE(form.ZkouseniBezi, 2);
+    }
+    QCOMPARE(W<QLabel>(form, "labelSpravneN")->text(), QStringLiteral("3"));
     form.ZkouseniZastavit(&form);
 }
 

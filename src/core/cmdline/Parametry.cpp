@@ -112,3 +112,8 @@ void ZpracujParametry()
         Parametry.VstupniSoubor.clear();
     }
 }
+
+bool BezobsluznyBeh()
+{
+    return !Parametry.VstupniSoubor.empty() && !Parametry.VystupniSoubor.empty();
+}

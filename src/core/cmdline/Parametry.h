@@ -25,5 +25,8 @@ extern std::vector<std::string> Argumenty;
 // Takes the arguments (argv as the shell split them, program name excluded) into Argumenty and
 // applies -CONFIG to SouborNastaveni (a relative name in the folder of SouborNastaveni as it stands).
 void NactiParametry(const std::vector<std::string>& arguments);
+// An existing input file and an output file are named: the run translates without anyone at the
+// window. (A missing input file leaves the window open for the user.)
+bool BezobsluznyBeh();
 // Interprets Argumenty into Parametry (language files relative to SlozkaProgramu + "jazyky/").
 void ZpracujParametry();

@@ -5,6 +5,16 @@
 
 namespace
 {
+// A hand-edited line may separate its fields by several blanks or tabs: a run counts as one blank.
+// A line that starts with a blank still has an empty first field.
+constexpr std::string_view kMezery = " \t";
+
+std::string_view BezMezerNaZacatku(std::string_view text)
+{
+    const size_t zacatek = text.find_first_not_of(kMezery);
+    return zacatek == std::string_view::npos ? std::string_view() : text.substr(zacatek);
+}
+
 bool JeDatovyRadek(const std::string& radek)
 {
     return !radek.empty() && radek.rfind("//", 0) != 0;
@@ -28,19 +38,19 @@ TStavNacteni CtiRadky(const std::string& cesta, std::vector<std::string>& radky)
 TRadekTabulky RadekAbecedy(std::string_view radek, const TNastaveniProgramu& nastaveni)
 {
     TRadekTabulky bunky;
-    const size_t mezera = radek.find(' ');
+    const size_t mezera = radek.find_first_of(kMezery);
     if (mezera == std::string_view::npos) {
         // No code at all: the whole line is the characters.
         bunky[0] = std::string(radek);
         return bunky;
     }
     bunky[0] = std::string(radek.substr(0, mezera));
-    const std::string_view zbytek = radek.substr(mezera + 1);
-    const size_t druha = zbytek.find(' ');
+    const std::string_view zbytek = BezMezerNaZacatku(radek.substr(mezera));
+    const size_t druha = zbytek.find_first_of(kMezery);
     bunky[1] = StandardniZapis(zbytek.substr(0, druha), nastaveni);
     if (druha != std::string_view::npos) {
         // The writer puts " (" before the note and ")" after it.
-        std::string_view poznamka = zbytek.substr(druha + 1);
+        std::string_view poznamka = BezMezerNaZacatku(zbytek.substr(druha));
         poznamka.remove_prefix(poznamka.empty() ? 0 : 1);
         if (poznamka.size() >= 2 && poznamka.back() == ')') {
             poznamka.remove_suffix(1);
@@ -62,21 +72,17 @@ std::string ZapisRadkuAbecedy(const TRadekTabulky& radek, const TNastaveniProgra
 TRadekTabulky RadekQKodu(std::string_view radek)
 {
     TRadekTabulky bunky;
-    const size_t mezera = radek.find(' ');
+    const size_t mezera = radek.find_first_of(kMezery);
     if (mezera == std::string_view::npos) {
         bunky[0] = std::string(radek);
         return bunky;
     }
     bunky[0] = std::string(radek.substr(0, mezera));
-    const std::string_view zbytek = radek.substr(mezera + 1);
+    const std::string_view zbytek = BezMezerNaZacatku(radek.substr(mezera));
     const size_t strednik = zbytek.find(';');
     bunky[1] = std::string(zbytek.substr(0, strednik));
     if (strednik != std::string_view::npos) {
-        std::string_view otazka = zbytek.substr(strednik + 1);
-        while (!otazka.empty() && (otazka.front() == ' ' || otazka.front() == '\t')) {
-            otazka.remove_prefix(1);
-        }
-        bunky[2] = std::string(otazka);
+        bunky[2] = std::string(BezMezerNaZacatku(zbytek.substr(strednik + 1)));
     }
     return bunky;
 }

@@ -45,3 +45,32 @@ int NajdiRadekPodleZnaku(const Tabulka& tabulka, int aktualni, char klavesa, std
     }
     return -1;
 }
+
+TNeulozitelnePole NeulozitelnePole(const TRadekTabulky& radek, bool abeceda)
+{
+    const auto znak = [](char c, int pole) { return TNeulozitelnePole {TChybaPole::Znak, c, pole}; };
+    if (radek[0].rfind("//", 0) == 0) {
+        return {TChybaPole::Komentar, '/', 0};
+    }
+    // The characters (or the Q-code) and the alphabet's code end at the first blank or tab.
+    for (int pole = 0; pole < (abeceda ? 2 : 1); ++pole) {
+        const std::string& text = radek[static_cast<size_t>(pole)];
+        if (const size_t at = text.find_first_of(" \t"); at != std::string::npos) {
+            return znak(text[at], pole);
+        }
+    }
+    if (abeceda) {
+        return {};
+    }
+    // The meaning ends at the first ";"; the file drops blanks in front of the meaning and the question.
+    if (const size_t at = radek[1].find(';'); at != std::string::npos) {
+        return znak(';', 1);
+    }
+    for (int pole = 1; pole <= 2; ++pole) {
+        const std::string& text = radek[static_cast<size_t>(pole)];
+        if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+            return znak(text.front(), pole);
+        }
+    }
+    return {};
+}

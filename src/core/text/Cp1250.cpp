@@ -172,6 +172,11 @@ bool IsValidUtf8(std::string_view bytes)
 
 std::string DecodeUserText(std::string_view fileBytes)
 {
+    // A byte-order mark only says the rest is UTF-8; it is no part of the text.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (fileBytes.substr(0, kBom.size()) == kBom && IsValidUtf8(fileBytes.substr(kBom.size()))) {
+        return Utf8ToCp1250(fileBytes.substr(kBom.size()));
+    }
     bool hasHighBytes = false;
     for (const char c : fileBytes) {
         if (static_cast<unsigned char>(c) >= 0x80) {

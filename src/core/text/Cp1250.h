@@ -19,6 +19,7 @@ char UnicodeToCp1250(char32_t codePoint);
 
 bool IsValidUtf8(std::string_view bytes);
 // A user's text file: UTF-8 when it is valid UTF-8 holding non-ASCII bytes, else Windows-1250.
+// A UTF-8 byte-order mark in front of valid UTF-8 is dropped.
 std::string DecodeUserText(std::string_view fileBytes);
 
 // Case changes of the program touch only the ASCII letters a-z and A-Z.

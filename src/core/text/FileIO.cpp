@@ -31,6 +31,50 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
     return bytes;
 }
 
+namespace
+{
+bool WriteAll(int fd, std::string_view bytes)
+{
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A FIFO or a device is written as it is: renaming a plain file over it would replace it.
+bool WriteIntoSpecialFile(const std::string& path, std::string_view bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = WriteAll(fd, bytes);
+    return (::close(fd) == 0) && ok;
+}
+
+// A file the user may write in a folder they may not: the only way left is over the old bytes.
+// Truncating last keeps as much as possible when the write fails half-way.
+bool WriteInPlace(const std::string& path, std::string_view bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes);
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+}
+} // namespace
+
 bool WriteFileAtomic(const std::string& given, std::string_view bytes)
 {
     // A link stays a link: the file it points to is the one replaced.
@@ -42,33 +86,29 @@ bool WriteFileAtomic(const std::string& given, std::string_view bytes)
             std::free(resolved);
         }
     }
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    if (exists && !S_ISREG(info.st_mode)) {
+        return WriteIntoSpecialFile(path, bytes);
+    }
     std::string pattern = path + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
-        return false;
+        const bool folderRefused = errno == EACCES || errno == EPERM || errno == EROFS;
+        return exists && folderRefused && WriteInPlace(path, bytes);
     }
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
+    if (exists) {
         ::fchmod(fd, info.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    size_t written = 0;
-    bool ok = true;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ok = false;
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
+    bool ok = WriteAll(fd, bytes);
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(pattern.c_str(), path.c_str()) == 0;

@@ -10,8 +10,10 @@
 // The file's bytes, or nothing when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
-// Writes to a temporary file in the same folder, flushes it and renames it over the target, so a
-// failure never leaves a truncated file and the previous file stays as it was.
+// Every writer of the program goes through here. A plain file is written to a temporary file in the
+// same folder, flushed and renamed over the target (keeping its permissions), so a failure never
+// leaves a truncated file and the previous file stays as it was. A FIFO or a device is written
+// directly, and a writable file in a folder the user cannot write is overwritten in place.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 bool FileExists(const std::string& path);

@@ -12,11 +12,16 @@ bool JeNerezervovany(unsigned char c)
 
 std::string OdkazEmailu(std::string_view text)
 {
+    return OdkazEmailuUtf8(Cp1250ToUtf8(text));
+}
+
+std::string OdkazEmailuUtf8(std::string_view utf8)
+{
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string odkaz = "mailto:";
     odkaz += kAdresatEmailu;
     odkaz += "?Subject=Raviziv&Body=";
-    for (char c : Cp1250ToUtf8(text)) {
+    for (char c : utf8) {
         const auto bajt = static_cast<unsigned char>(c);
         if (JeNerezervovany(bajt)) {
             odkaz += c;

@@ -10,3 +10,5 @@ inline constexpr std::string_view kAdresatEmailu = "adresat@example.com";
 // percent-encoded byte by byte except the unreserved characters, so "&", "?", "#", "%", tabs and
 // line breaks reach the body as themselves.
 std::string OdkazEmailu(std::string_view text);
+// The same for a body already in UTF-8.
+std::string OdkazEmailuUtf8(std::string_view utf8);

@@ -92,6 +92,9 @@ void ZobrazNapovedu(const QString& topic)
     if (okno == nullptr) {
         okno = new NapovedaOkno(owner);
         okno->setAttribute(Qt::WA_DeleteOnClose);
+        // Help has no owner outside dialogs; it must not keep the program running once the main
+        // window is closed.
+        okno->setAttribute(Qt::WA_QuitOnClose, false);
     }
     okno->OtevriTema(topic);
     okno->show();

@@ -94,6 +94,11 @@ TEST(FormatAbecedy, SplitsLinesIntoCells)
         {"B -... (x)", {"B", "-···", "x"}},
         {"B -... ()", {"B", "-···", ")"}},
         {"= -...-", {"=", "-···-", ""}},
+        // A run of blanks and tabs separates like one blank.
+        {"B  -...", {"B", "-···", ""}},
+        {"B\t-...", {"B", "-···", ""}},
+        {"B \t -... \t (bravo  dvě)", {"B", "-···", "bravo  dvě"}},
+        {"B -...  \t", {"B", "-···", ""}},
     };
     for (const auto& pripad : pripady) {
         TRadekTabulky ocekavano = pripad.bunky;
@@ -134,6 +139,8 @@ TEST(FormatQKodu, SplitsAtTheFirstSemicolon)
         {"QRA Jméno;\t  Jak se jmenuje; vaše stanice?", {"QRA", "Jméno", "Jak se jmenuje; vaše stanice?"}},
         {"QSL ;jen otázka", {"QSL", "", "jen otázka"}},
         {"QRZ", {"QRZ", "", ""}},
+        {"QRZ \t Kdo mě  volá", {"QRZ", "Kdo mě  volá", ""}},
+        {"QRZ\t;Kdo?", {"QRZ", "", "Kdo?"}},
     };
     for (const auto& pripad : pripady) {
         TRadekTabulky ocekavano = pripad.bunky;

@@ -142,6 +142,15 @@ TEST(Cp1250, DecodeUserTextPrefersUtf8OnlyWhenItIsValidAndNotAscii)
     EXPECT_EQ(DecodeUserText(""), "");
 }
 
+TEST(Cp1250, DecodeUserTextDropsAUtf8ByteOrderMark)
+{
+    EXPECT_EQ(DecodeUserText("\xEF\xBB\xBFSOS"), "SOS");
+    EXPECT_EQ(DecodeUserText("\xEF\xBB\xBFP\xC5\x99\xC3\xADli\xC5\xA1"), "P\xF8\xEDli\x9A");
+    EXPECT_EQ(DecodeUserText("\xEF\xBB\xBF"), "");
+    // Followed by bytes that are not UTF-8, the three bytes are Windows-1250 text like the rest.
+    EXPECT_EQ(DecodeUserText("\xEF\xBB\xBF\xEC"), "\xEF\xBB\xBF\xEC");
+}
+
 TEST(Cp1250, CaseChangesTouchOnlyAsciiLetters)
 {
     EXPECT_EQ(AsciiUpperCase("abc xyz \xEC\xF8\x9A 09"), "ABC XYZ \xEC\xF8\x9A 09");

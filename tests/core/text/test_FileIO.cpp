@@ -1,7 +1,10 @@
 #include "core/text/FileIO.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <string>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,5 +121,73 @@ TEST(FileIO, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadFileBytes(path), "old");
     EXPECT_EQ(dir.Entries(), (Lines { "abeceda.dat" }));
+}
+
+TEST(FileIO, AFifoIsWrittenIntoAndStaysAFifo)
+{
+    TempDir dir;
+    const std::string path = dir.File("out.fifo");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // Holding the FIFO open for reading lets the write go through without a second thread.
+    const int reader = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(WriteFileAtomic(path, "-- --- .-. ... ."));
+    char buffer[64] {};
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0), "-- --- .-. ... .");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(dir.Entries(), (Lines { "out.fifo" }));
+}
+
+TEST(FileIO, ADeviceIsWrittenIntoAndStaysADevice)
+{
+    TempDir dir;
+    // A node of the null device inside the test folder, so a fault cannot harm the real one.
+    const std::string path = dir.File("null");
+    if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+        GTEST_SKIP() << "device nodes cannot be made here";
+    }
+    EXPECT_TRUE(WriteFileAtomic(path, "text"));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(dir.Entries(), (Lines { "null" }));
+}
+
+// The write runs in a child process as an ordinary user, since root may write any folder.
+TEST(FileIO, AWritableFileInAFolderThatIsNotIsWrittenInPlace)
+{
+    TempDir dir;
+    const std::string folder = dir.File("locked");
+    const std::string path = folder + "/raviziv.ini";
+    const std::string missing = folder + "/new.ini";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_TRUE(WriteFileAtomic(path, "a much longer old content"));
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(3);
+        }
+        const bool replaced = WriteFileAtomic(path, "new");
+        const bool created = WriteFileAtomic(missing, "x");
+        ::_exit(replaced && !created ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write failed or created a file in the locked folder";
+    EXPECT_EQ(ReadFileBytes(path), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    EXPECT_FALSE(FileExists(missing));
 }
 } // namespace
