@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target long, one after another, and prints how many executions each made:
 #   bash scripts/fuzz-long.sh [runs] [target...]     (default 10000000 runs, every target)
+# FUZZ_LONG_SECONDS=n stops each target after n seconds as well (for a machine that is shared).
 # The corpus of each target grows in build/fuzz/corpus-long/<target>, starting from its seeds, so a
 # second run goes on where the first stopped. Crashing inputs land in build/fuzz/fuzz-artifacts.
 set -euo pipefail
@@ -29,7 +30,7 @@ for name in "${targets[@]}"; do
     cp -rn "$root/fuzz/corpus/$name/." "$corpus/"
     start=$(date +%s)
     # Low priority: the machine stays usable while this runs.
-    if nice -n 10 "$dir/bin/fuzz_$name" -runs="$runs" -timeout=10 -print_final_stats=1 \
+    if nice -n 10 "$dir/bin/fuzz_$name" -runs="$runs" -max_total_time="${FUZZ_LONG_SECONDS:-0}" -timeout=10 -print_final_stats=1 \
         -artifact_prefix="$dir/fuzz-artifacts/fuzz_$name-" "$corpus" >"$log" 2>&1; then
         result=ok
     else
