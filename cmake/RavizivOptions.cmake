@@ -12,6 +12,15 @@ if(RAVIZIV_SANITIZE)
                                                      -fno-sanitize-recover=undefined)
     target_link_options(raviziv_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(RAVIZIV_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "RAVIZIV_FUZZ needs clang: configure with CC=clang CXX=clang++")
+    endif()
+    # Coverage feedback for the whole core; the fuzz targets add libFuzzer's main when they link.
+    target_compile_options(raviziv_options INTERFACE -g -O1 -fsanitize=fuzzer-no-link,address,undefined
+                                                     -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    target_link_options(raviziv_options INTERFACE -fsanitize=address,undefined)
+endif()
 set(CMAKE_CXX_EXTENSIONS OFF)
 # Rebuilds of unchanged sources come from ccache when it is installed.
 find_program(RAVIZIV_CCACHE ccache)

@@ -11,6 +11,7 @@ packages=(
     pulseaudio pulseaudio-utils sox
     poppler-utils
     desktop-file-utils appstream dpkg-dev
+    clang libclang-rt-14-dev
 )
 
 missing=()

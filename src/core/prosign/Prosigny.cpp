@@ -17,15 +17,18 @@ bool JePismenoNeboCislice(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// The translators see a prosign as one character: a control byte that neither the input nor any
-// table holds stands for it while they run.
+// The translators see a prosign as one character: a control byte that neither the input, the
+// untranslatable mark nor any table holds stands for it while they run.
 class Zastupci
 {
 public:
-    Zastupci(std::string_view vstup, std::initializer_list<const Tabulka*> tabulky)
+    Zastupci(std::string_view vstup, const TNastaveniProgramu& nastaveni, std::initializer_list<const Tabulka*> tabulky)
     {
         std::array<bool, 256> obsazeno {};
         for (const char c : vstup)
+            obsazeno[static_cast<unsigned char>(c)] = true;
+        // The mark is written in place of unknown codes and must not be read back as a prosign.
+        for (const char c : nastaveni.NeprelozitelnyZnak)
             obsazeno[static_cast<unsigned char>(c)] = true;
         for (const Tabulka* tabulka : tabulky) {
             if (tabulka == nullptr)
@@ -115,7 +118,7 @@ std::optional<std::string> PrelozitDoPipovkySProsigny(std::string_view vstup, co
 {
     if (!prosigny)
         return PrelozitDoPipovky(vstup, abeceda, alternativy, nastaveni, prubeh);
-    Zastupci zastupci(vstup, {&abeceda, alternativy});
+    Zastupci zastupci(vstup, nastaveni, {&abeceda, alternativy});
     std::string upraveny;
     upraveny.reserve(vstup.size());
     bool nejaky = false;
@@ -145,7 +148,7 @@ std::optional<std::string> PrelozitZPipovkySProsigny(std::string_view vstup, con
 {
     if (prosigny == nullptr)
         return PrelozitZPipovky(vstup, abeceda, qkody, nastaveni, prubeh);
-    Zastupci zastupci(vstup, {&abeceda, &qkody});
+    Zastupci zastupci(vstup, nastaveni, {&abeceda, &qkody});
     std::map<char, std::string> texty;
     for (const TRadekTabulky& radek : prosigny->Radky) {
         const std::string& kod = radek[1];

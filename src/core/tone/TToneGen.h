@@ -206,7 +206,6 @@ private:
     bool m_envelopeStale = true;
     bool m_plainStale = true;
     bool m_idle = true;
-    uint32_t m_deviceId = 0;
     int32_t m_noteOctave = 4;
     std::array<int16_t, kPartials> m_amAmplitudes {};
     std::array<TTGWave, kPartials> m_amWaveforms {};

@@ -93,6 +93,14 @@ TEST_F(Prosigny, MorseToTextUsesAProsignOnlyWhereNoTableRowHasTheCode)
     EXPECT_EQ(Cp1250ToUtf8(*PrelozitZPipovkySProsigny(morse, abeceda, qkody, &prosigny, n)), "Cq de ok1 <SK>");
 }
 
+TEST_F(Prosigny, AnUntranslatableMarkWithControlBytesStaysAsItIs)
+{
+    // The control bytes stand in for prosigns while the translator runs; the mark must keep its own.
+    n.NeprelozitelnyZnak = "\x01\x02";
+    const std::string morse = Std("-..---.---../...-.-");
+    EXPECT_EQ(*PrelozitZPipovkySProsigny(morse, abeceda, qkody, &prosigny, n), "\x01\x02<SK>");
+}
+
 TEST_F(Prosigny, OffUnlessTheUserTurnsThemOn)
 {
     OwnSettings settings;
