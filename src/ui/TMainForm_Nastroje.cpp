@@ -46,8 +46,8 @@ void TMainForm::Sifra(QObject* Sender)
     if (doPipovky && memoZadani->document()->isModified()) {
         PrelozitDoPipovky(tool("toolPrelozit"));
     }
-    QPlainTextEdit* memo = doPipovky ? memoPreklad : memoZadani;
-    const std::string text = ToCp1250(memo->toPlainText());
+    PoleTextu* memo = doPipovky ? memoPreklad : memoZadani;
+    const std::string text = memo->Text();
     if (text.empty()) {
         return;
     }
@@ -71,7 +71,7 @@ void TMainForm::Sifra(QObject* Sender)
 
 void TMainForm::Tisk(QObject*)
 {
-    const std::string text = ToCp1250(memoPreklad->toPlainText());
+    const std::string text = memoPreklad->Text();
     // Nothing to print: no dialog and no empty sheet.
     if (text.empty()) {
         return;
@@ -129,7 +129,7 @@ void TMainForm::Tisk(QObject*)
 void TMainForm::OdeslatEmailem(QObject*)
 {
     const QUrl odkaz = QUrl::fromEncoded(
-        QByteArray::fromStdString(OdkazEmailu(ToCp1250(memoPreklad->toPlainText()))), QUrl::StrictMode);
+        QByteArray::fromStdString(OdkazEmailu(memoPreklad->Text())), QUrl::StrictMode);
     if (OtevritOdkaz) {
         OtevritOdkaz(odkaz);
         return;
