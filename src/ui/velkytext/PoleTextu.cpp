@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -101,6 +102,7 @@ const std::string& PoleTextu::Text() const
 void PoleTextu::NastavText(std::string&& bytes)
 {
     if (m_odlozeno) {
+        m_odlozenyZacatek = ZacatekJakoVPoli(bytes, kZacatek);
         m_odlozenyText = TextJakoVPoli(std::move(bytes));
         emit textChanged();
         return;
@@ -111,6 +113,7 @@ void PoleTextu::NastavText(std::string&& bytes)
 void PoleTextu::NastavText(std::string_view bytes)
 {
     if (m_odlozeno) {
+        m_odlozenyZacatek = ZacatekJakoVPoli(bytes, kZacatek);
         m_odlozenyText = TextJakoVPoli(bytes);
         emit textChanged();
         return;
@@ -193,6 +196,7 @@ void PoleTextu::OdlozitZobrazeni(bool odlozit)
     }
     if (odlozit) {
         m_odlozenyText = Text();
+        m_odlozenyZacatek = Zacatek(kZacatek);
         m_odlozeno = true;
         return;
     }
@@ -205,11 +209,38 @@ void PoleTextu::OdlozitZobrazeni(bool odlozit)
     blockSignals(blokovano);
 }
 
+void PoleTextu::keyPressEvent(QKeyEvent* event)
+{
+    // A join is no character: keys that delete or move by one character step over it first, so
+    // that they act on the character beyond it.
+    QTextCursor cursor = textCursor();
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (m_maSpoje && mods == Qt::NoModifier) {
+        const int pozice = cursor.position();
+        const QTextBlock block = cursor.block();
+        const bool naZacatkuSpoje = pozice == block.position() && JeSpoj(block);
+        const bool predSpojem = pozice == block.position() + block.length() - 1 && JeSpoj(block.next());
+        const bool mazani = !cursor.hasSelection() && (key == Qt::Key_Backspace || key == Qt::Key_Delete);
+        const auto mode = (event->modifiers() & Qt::ShiftModifier) && !mazani ? QTextCursor::KeepAnchor
+                                                                               : QTextCursor::MoveAnchor;
+        if (naZacatkuSpoje && (key == Qt::Key_Left || (mazani && key == Qt::Key_Backspace))) {
+            cursor.setPosition(pozice - 1, mode);
+            setTextCursor(cursor);
+        } else if (predSpojem && (key == Qt::Key_Right || (mazani && key == Qt::Key_Delete))) {
+            cursor.setPosition(pozice + 1, mode);
+            setTextCursor(cursor);
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
 QString PoleTextu::TextRozsahu(int od, int do_) const
 {
     QString text;
     const QTextDocument* doc = document();
-    for (QTextBlock block = doc->findBlock(od); block.isValid() && block.position() < do_; block = block.next()) {
+    // A block's separator stands just before it.
+    for (QTextBlock block = doc->findBlock(od); block.isValid() && block.position() <= do_; block = block.next()) {
         const int zacatek = block.position();
         if (zacatek > od && !JeSpoj(block)) {
             text += QLatin1Char('\n');
@@ -271,7 +302,7 @@ bool PoleTextu::JePrazdne() const
 std::string PoleTextu::Zacatek(std::size_t pocet) const
 {
     if (m_odlozeno) {
-        return ZacatekJakoVPoli(m_odlozenyText, pocet);
+        return m_odlozenyZacatek.substr(0, std::min(pocet, m_odlozenyZacatek.size()));
     }
     const QTextDocument* doc = document();
     const int length = doc->characterCount() - 1;

@@ -19,6 +19,7 @@ public:
 
     // Longest piece of a line laid out as one block.
     static constexpr int kDelkaUseku = 4096;
+    static constexpr std::size_t kZacatek = 64;
 
     // Valid until the text changes.
     const std::string& Text() const;
@@ -36,12 +37,13 @@ public:
     long long PocetZnaku() const;
     bool JePrazdne() const;
     // The first `pocet` characters as the box holds them (a no-break space stays one), line
-    // breaks as CR LF.
+    // breaks as CR LF; at most kZacatek while deferred.
     std::string Zacatek(std::size_t pocet) const;
     // Position in the box's document after the first `bajtu` bytes of Text().
     int PoziceVDokumentu(long long bajtu) const;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
 
@@ -54,6 +56,7 @@ private:
 
     bool m_odlozeno = false;
     std::string m_odlozenyText;
+    std::string m_odlozenyZacatek; // its start as Zacatek() reads it
     bool m_maSpoje = false; // some block may continue the line of the one before
 
     mutable bool m_platne = false;
