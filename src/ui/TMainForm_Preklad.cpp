@@ -16,12 +16,15 @@
 #include <QToolButton>
 
 #include "TabulkaModel.h"
+#include "core/prosign/Prosigny.h"
+#include "core/settings/OwnSettings.h"
 #include "core/tables/SouboryTabulek.h"
 #include "core/tables/Zapis.h"
 #include "core/translate/Preklad.h"
 #include "dialogs/MessageBox.h"
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
+#include "prosign/VolbaProsignu.h"
 
 namespace
 {
@@ -175,7 +178,9 @@ void TMainForm::ZrusitPreklad(QObject*)
     menu("menuPrelozit")->setText(prelozit);
     menu("menuPrelozit")->setIcon(ObrazekListy(0));
     if (timerPipani->isActive()) {
+        // Playback stopped from outside: what it scheduled ahead must not sound either.
         timerPipani->stop();
+        ZrusitNaplanovanePipani();
     }
     AkceToolPrelozit = nullptr;
     if (tool("toolTextToMorse")->isChecked()) {
@@ -267,7 +272,7 @@ void TMainForm::PrelozitDoPipovky(QObject* Sender)
     // 2. The rows of the alternatives file are looked up after the alphabet's, for this run only.
     Tabulka alternativy;
     if (nastaveni.AlternativniPreklad) {
-        const std::string soubor = SouborTabulky(SlozkaProgramu, nastaveni.Jazyk, "alternativy.dat");
+        const std::string soubor = SouborTabulky(UmisteniSouboru, nastaveni.Jazyk, "alternativy.dat");
         const TVysledekNacteni vysledek = NactiAbecedu(alternativy, soubor, true, nastaveni);
         OhlasNacteni(this, vysledek, soubor, kChybiAbeceda);
         PocetAlternativ = vysledek.PocetRadku;
@@ -276,8 +281,8 @@ void TMainForm::PrelozitDoPipovky(QObject* Sender)
     // 4.-5. The command turns into Cancel; progress and events every hundred positions.
     PrekladZacina();
     PrekladBezi = true;
-    std::optional<std::string> vysledek =
-        ::PrelozitDoPipovky(vstup, abeceda, &alternativy, nastaveni, PrubehVOkne());
+    std::optional<std::string> vysledek = PrelozitDoPipovkySProsigny(
+        vstup, abeceda, &alternativy, nastaveni, ProsignyZapnuty(VlastniNastaveni), PrubehVOkne());
     PrekladBezi = false;
     PocetAlternativ = 0;
     if (!vysledek) {
@@ -319,11 +324,12 @@ void TMainForm::PrelozitZPipovky(QObject* Sender)
     const TNastaveniProgramu nastaveni = NastaveniProgramu;
     const Tabulka abeceda = Abeceda;
     const Tabulka qkody = QKody;
+    const std::optional<Tabulka> prosigny = ProsignyProPreklad(nastaveni);
 
     PrekladZacina();
     PrekladBezi = true;
-    std::optional<std::string> vysledek =
-        ::PrelozitZPipovky(vstup, abeceda, qkody, nastaveni, PrubehVOkne());
+    std::optional<std::string> vysledek = PrelozitZPipovkySProsigny(
+        vstup, abeceda, qkody, prosigny ? &*prosigny : nullptr, nastaveni, PrubehVOkne());
     PrekladBezi = false;
     if (!vysledek) {
         return;
@@ -339,14 +345,14 @@ void TMainForm::PrelozitZPipovky(QObject* Sender)
 
 void TMainForm::NactiTabulky()
 {
-    const std::string souborAbecedy = SouborTabulky(SlozkaProgramu, NastaveniProgramu.Jazyk, "abeceda.dat");
+    const std::string souborAbecedy = SouborTabulky(UmisteniSouboru, NastaveniProgramu.Jazyk, "abeceda.dat");
     if (OhlasNacteni(this, NactiAbecedu(Abeceda, souborAbecedy, false, NastaveniProgramu), souborAbecedy,
                      kChybiAbeceda)) {
         SouborAbecedy = souborAbecedy;
     }
     modelAbeceda->refresh();
 
-    const std::string souborQKodu = SouborTabulky(SlozkaProgramu, NastaveniProgramu.Jazyk, "qkody.dat");
+    const std::string souborQKodu = SouborTabulky(UmisteniSouboru, NastaveniProgramu.Jazyk, "qkody.dat");
     if (OhlasNacteni(this, NactiQKody(QKody, souborQKodu), souborQKodu, kChybiQKody)) {
         SouborQKodu = souborQKodu;
     }
@@ -357,7 +363,13 @@ void TMainForm::UlozTabulky()
 {
     // Each file is replaced atomically; one that cannot be written keeps its previous content, and
     // the user hears of it once, since the edits are lost with the program's end.
-    const std::string chyba = ::UlozTabulky(Abeceda, SouborAbecedy, QKody, SouborQKodu, NastaveniProgramu);
+    // A shipped table is read-only once installed: the edit goes to the user's copy, which is read
+    // from then on.
+    const std::string abeceda = UmisteniSouboru.WritablePath(SouborAbecedy);
+    const std::string qkody = UmisteniSouboru.WritablePath(SouborQKodu);
+    UmisteniSouboru.PrepareFolderFor(abeceda);
+    UmisteniSouboru.PrepareFolderFor(qkody);
+    const std::string chyba = ::UlozTabulky(Abeceda, abeceda, QKody, qkody, NastaveniProgramu);
     if (!chyba.empty()) {
         MessageBox::warning(this, FormatMessage(QString::fromUtf8(kNelzeUlozitTabulky), FromNativePath(chyba)));
     }
