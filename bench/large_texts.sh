@@ -49,7 +49,7 @@ measure() {
         /usr/bin/time -f "%e %M" -o stats "$@" 2>/dev/null
         read -r seconds kib <stats
         times+=("$seconds")
-        ((kib > peak)) && peak=$kib
+        if ((kib > peak)); then peak=$kib; fi
     done
     local median
     median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}')
@@ -57,19 +57,17 @@ measure() {
     echo "$median" >"result-$label"
 }
 
-raviziv() {
-    QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$binary" "-CONFIG:$work/r.ini" -READONLY "$@"
-}
+raviziv=(env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$binary" "-CONFIG:$work/r.ini" -READONLY)
 
 /usr/games/morse -s <en10.txt >morse10.txt
 echo "input: en10.txt $(stat -c %s en10.txt) bytes; morse -s output $(stat -c %s morse10.txt) bytes; $runs runs each"
-measure raviziv-text-to-morse-10MB raviziv -TEXTTOMORSE en10.txt out10.txt
+measure raviziv-text-to-morse-10MB "${raviziv[@]}" -TEXTTOMORSE en10.txt out10.txt
 measure morse-s-10MB sh -c '/usr/games/morse -s <en10.txt >peer10.txt'
-measure raviziv-morse-to-text-44MB raviziv -MORSETOTEXT morse10.txt back10.txt
-measure morse-d-44MB sh -c '/usr/games/morse -d <morse10.txt >peerback10.txt'
-measure raviziv-text-to-morse-100MB raviziv -TEXTTOMORSE en100.txt out100.txt
+measure raviziv-morse-to-text-42MB "${raviziv[@]}" -MORSETOTEXT morse10.txt back10.txt
+measure morse-d-42MB sh -c '/usr/games/morse -d <morse10.txt >peerback10.txt'
+measure raviziv-text-to-morse-100MB "${raviziv[@]}" -TEXTTOMORSE en100.txt out100.txt
 
 ratio() { awk -v a="$(cat "result-$1")" -v b="$(cat "result-$2")" 'BEGIN {printf "%.2f", a / b}'; }
 echo "text to Morse, Raviziv / morse -s:   $(ratio raviziv-text-to-morse-10MB morse-s-10MB)"
-echo "Morse to text, Raviziv / morse -d:   $(ratio raviziv-morse-to-text-44MB morse-d-44MB)"
+echo "Morse to text, Raviziv / morse -d:   $(ratio raviziv-morse-to-text-42MB morse-d-42MB)"
 echo "100 MB / 10 MB, Raviziv:              $(ratio raviziv-text-to-morse-100MB raviziv-text-to-morse-10MB)"
