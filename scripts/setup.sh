@@ -12,6 +12,7 @@ packages=(
     poppler-utils
     desktop-file-utils appstream dpkg-dev
     clang libclang-rt-14-dev
+    bsdgames
 )
 
 missing=()

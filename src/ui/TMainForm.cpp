@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
+#include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -137,14 +138,22 @@ void TMainForm::SpusteniProgramu2(QObject*)
     if (!Parametry.PrekladDoMorse && !Parametry.PrekladZMorse) {
         NastaveniProgramu.AutodetekceSmeru = true;
     }
+    // A run from an input file to an output file never shows its texts: they go from the file
+    // through the translator to the file without being laid out. The boxes get them only when the
+    // window stays open after all.
+    if (!Parametry.VstupniSoubor.empty() && !Parametry.VystupniSoubor.empty()) {
+        memoZadani->OdlozitZobrazeni(true);
+        memoPreklad->OdlozitZobrazeni(true);
+    }
     if (!Parametry.VstupniSoubor.empty()) {
         const auto bytes = ReadFileBytes(Parametry.VstupniSoubor);
         if (!bytes) {
             NastaveniProgramu.AutodetekceSmeru = detection;
+            UkazOdlozeneTexty();
             NenactenVstup();
             return;
         }
-        memoZadani->setPlainText(FromCp1250(DecodeUserText(*bytes)));
+        memoZadani->NastavText(DecodeUserText(*bytes));
     }
     NastaveniProgramu.AutodetekceSmeru = detection;
 
@@ -172,8 +181,8 @@ void TMainForm::SpusteniProgramu2(QObject*)
 
     // 10. The output file ends the run.
     if (!Parametry.VystupniSoubor.empty()) {
-        const std::string result = ToCp1250(memoPreklad->toPlainText());
-        if (!WriteFileAtomic(Parametry.VystupniSoubor, result)) {
+        if (!WriteFileAtomic(Parametry.VystupniSoubor, memoPreklad->Text())) {
+            UkazOdlozeneTexty();
             MessageBox::critical(this,
                 FormatMessage(QStringLiteral("Soubor \"%s\" nelze uložit."), FromNativePath(Parametry.VystupniSoubor)),
                 ExitStatus::OutputUnwritable);
@@ -203,6 +212,19 @@ void TMainForm::KonecBezobsluznehoBehu()
     if (MessageBox::unattended()) {
         QTimer::singleShot(0, this, &QWidget::close);
     }
+}
+
+void TMainForm::UkazOdlozeneTexty()
+{
+    if (!memoZadani->Odlozeno() && !memoPreklad->Odlozeno()) {
+        return;
+    }
+    // Filled without change notices: the result stays as current or stale as the run left it.
+    memoZadani->OdlozitZobrazeni(false);
+    memoPreklad->OdlozitZobrazeni(false);
+    memoZadani->document()->setModified(VysledekZastaraly);
+    StatusPanel[0]->setText(TextPoctu(PocetZnaku(memoZadani)));
+    StatusPanel[1]->setText(TextPoctu(PocetZnaku(memoPreklad)));
 }
 
 void TMainForm::SpustitPrelozit(QObject* Sender)

@@ -8,6 +8,8 @@
 
 #include "core/quiz/Zkouseni.h"
 #include "core/tables/Tabulka.h"
+#include "core/translate/Preklad.h"
+#include "velkytext/PoleTextu.h"
 
 class QAbstractButton;
 class QAction;
@@ -68,6 +70,8 @@ public:
     // Shows the direction on the buttons and menu items and points the Translate command at its
     // translator (left as Cancel while a translation runs). The boxes are not exchanged.
     void NastavSmer(bool doPipovky);
+    // What the translators call while they run: progress, pending events, and the cancel request.
+    TPrubehPrekladu PrubehVOkne();
     // The Translate command becomes Cancel for the run of a translator.
     void PrekladZacina();
     // Set while a translator runs; the translators are not re-entrant.
@@ -184,8 +188,8 @@ public:
     QWidget* tabQKody = nullptr;
     QWidget* tabZkouseniDialog = nullptr;
     QWidget* tabZkouseni = nullptr;
-    QPlainTextEdit* memoZadani = nullptr;
-    QPlainTextEdit* memoPreklad = nullptr;
+    PoleTextu* memoZadani = nullptr;
+    PoleTextu* memoPreklad = nullptr;
     QSplitter* splitter = nullptr;
     QStatusBar* StatusBar = nullptr;
     QLabel* StatusPanel[3] = {nullptr, nullptr, nullptr};
@@ -220,6 +224,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Puts texts kept aside by an unattended run into the boxes, when the window stays open.
+    void UkazOdlozeneTexty();
     void VytvorOvladaci();          // builds every control (TMainForm_Layout.cpp)
     void VytvorMenu();
     void VytvorNastrojoveListy();

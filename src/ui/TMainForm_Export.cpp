@@ -34,10 +34,10 @@ std::string TMainForm::MorseKPrehrani()
     }
     if (page == tabPreklad) {
         if (!tool("toolTextToMorse")->isChecked())
-            return ToCp1250(memoZadani->toPlainText());
+            return memoZadani->Text();
         if (memoZadani->document()->isModified())
             PrelozitDoPipovky(tool("toolPrelozit"));
-        return ToCp1250(memoPreklad->toPlainText());
+        return memoPreklad->Text();
     }
     return {};
 }
@@ -54,6 +54,6 @@ bool TMainForm::UlozitZvukBezObsluhy()
     if (Generator == nullptr)
         VytvorGenerator();
     // The Morse side of the translation: the result, or the input when it is the Morse code.
-    const QPlainTextEdit* morse = tool("toolTextToMorse")->isChecked() ? memoPreklad : memoZadani;
-    return AudioExportCommand::Save(this, ToCp1250(morse->toPlainText()), Parametry.SouborZvuku, *Generator);
+    const PoleTextu* morse = tool("toolTextToMorse")->isChecked() ? memoPreklad : memoZadani;
+    return AudioExportCommand::Save(this, morse->Text(), Parametry.SouborZvuku, *Generator);
 }

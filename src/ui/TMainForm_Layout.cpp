@@ -293,10 +293,10 @@ void TMainForm::VytvorStranky()
     layout->setSpacing(0);
     splitter = new QSplitter(Qt::Vertical, tabPreklad);
     splitter->setObjectName(QStringLiteral("splitter"));
-    memoZadani = new QPlainTextEdit(splitter);
+    memoZadani = new PoleTextu(splitter);
     memoZadani->setObjectName(QStringLiteral("memoZadani"));
     memoZadani->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoPreklad = new QPlainTextEdit(splitter);
+    memoPreklad = new PoleTextu(splitter);
     memoPreklad->setObjectName(QStringLiteral("memoPreklad"));
     memoPreklad->setReadOnly(true);
     memoPreklad->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

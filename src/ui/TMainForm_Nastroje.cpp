@@ -92,8 +92,8 @@ void TMainForm::Sifra(QObject* Sender)
     if (doPipovky && memoZadani->document()->isModified()) {
         PrelozitDoPipovky(tool("toolPrelozit"));
     }
-    QPlainTextEdit* memo = doPipovky ? memoPreklad : memoZadani;
-    const TextSCizimiZnaky puvodni = RozdelCiziZnaky(memo->toPlainText());
+    PoleTextu* memo = doPipovky ? memoPreklad : memoZadani;
+    const TextSCizimiZnaky puvodni = RozdelCiziZnaky(memo->PlainText());
     const std::string& text = puvodni.bajty;
     if (text.empty()) {
         return;
@@ -127,7 +127,7 @@ void TMainForm::Sifra(QObject* Sender)
 
 void TMainForm::Tisk(QObject*)
 {
-    const std::string text = ToCp1250(memoPreklad->toPlainText());
+    const std::string text = memoPreklad->Text();
     // Nothing to print: no dialog and no empty sheet.
     if (text.empty()) {
         return;
@@ -196,7 +196,7 @@ void TMainForm::Tisk(QObject*)
 void TMainForm::OdeslatEmailem(QObject*)
 {
     // The body goes as UTF-8, so characters that Windows-1250 cannot hold reach it as well.
-    QString telo = memoPreklad->toPlainText();
+    QString telo = memoPreklad->PlainText();
     telo.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const QUrl odkaz = QUrl::fromEncoded(
         QByteArray::fromStdString(OdkazEmailuUtf8(telo.toUtf8().toStdString())), QUrl::StrictMode);

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -33,6 +34,8 @@ const char* const kNelzeNacist = "Soubor \"%s\" nelze načíst.";
 const char* const kNelzeUlozitTabulky =
     "Upravené tabulky nelze uložit do souboru \"%s\". Změny v tabulkách byly ztraceny.";
 
+constexpr qint64 kProdlevaUdalostiMs = 10;
+
 bool JeSender(const QObject* sender, const char* name)
 {
     return sender != nullptr && sender->objectName() == QLatin1String(name);
@@ -57,24 +60,6 @@ bool OhlasNacteni(QWidget* parent, const TVysledekNacteni& vysledek, const std::
     return false;
 }
 
-// The first ten characters of a box, line breaks as CR LF, without copying the whole text.
-std::string PrvnichDeset(const QPlainTextEdit* memo)
-{
-    const QTextDocument* document = memo->document();
-    const int length = document->characterCount() - 1;
-    QString text;
-    for (int i = 0; i < length && text.size() < 10; ++i) {
-        const QChar c = document->characterAt(i);
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
-            text += QStringLiteral("\r\n");
-        } else {
-            text += c;
-        }
-    }
-    text.truncate(10);
-    return ToCp1250Raw(text);
-}
-
 // Every keystroke marks the result stale: leave the palette alone when the colour is already right.
 void BarvaTextu(QPlainTextEdit* memo, const QColor& barva)
 {
@@ -94,6 +79,9 @@ QString TMainForm::TextPoctu(long long count)
 
 long long TMainForm::PocetZnaku(const QPlainTextEdit* memo)
 {
+    if (const auto* pole = qobject_cast<const PoleTextu*>(memo)) {
+        return pole->PocetZnaku();
+    }
     // Characters plus one more per line break, which the file holds as CR LF.
     const QTextDocument* document = memo->document();
     return document->characterCount() - 1 + document->blockCount() - 1;
@@ -130,11 +118,11 @@ void TMainForm::ZmenitSmerPrekladu(QObject* Sender)
         NastavSmer(false);
     }
     // The boxes are exchanged whatever the direction was; a box set to the text it holds is no change.
-    const QString zadani = memoZadani->toPlainText();
-    const QString preklad = memoPreklad->toPlainText();
+    const std::string zadani = memoZadani->Text();
+    const std::string preklad = memoPreklad->Text();
     if (zadani != preklad) {
-        memoZadani->setPlainText(preklad);
-        memoPreklad->setPlainText(zadani);
+        memoZadani->NastavText(preklad);
+        memoPreklad->NastavText(zadani);
     }
 }
 
@@ -151,7 +139,7 @@ void TMainForm::NeaktualniPreklad(QObject* Sender)
     memoZadani->document()->setModified(true);
     StatusPanel[0]->setText(TextPoctu(PocetZnaku(memoZadani)));
     if (NastaveniProgramu.AutodetekceSmeru) {
-        NastavSmer(!JeKod(PrvnichDeset(memoZadani)));
+        NastavSmer(!JeKod(memoZadani->Zacatek(10)));
     }
 }
 
@@ -231,6 +219,23 @@ void TMainForm::ProcentHotovo(long long done, long long total)
                             QLatin1Char('%'));
 }
 
+TPrubehPrekladu TMainForm::PrubehVOkne()
+{
+    // Progress and pending events at the first report, then at most every few milliseconds: on a
+    // large text, stopping every hundred positions costs more than the translation itself, and
+    // Cancel is seen as soon. The Q-code pass reports no total; it only lets events through.
+    QElapsedTimer naposledy;
+    return [this, naposledy](size_t hotovo, size_t celkem) mutable {
+        if (naposledy.isValid() && !naposledy.hasExpired(kProdlevaUdalostiMs)) {
+            return PrekladZrusen;
+        }
+        naposledy.start();
+        ProcentHotovo(static_cast<long long>(hotovo), static_cast<long long>(celkem));
+        QCoreApplication::processEvents();
+        return PrekladZrusen;
+    };
+}
+
 void TMainForm::PrelozitDoPipovky(QObject* Sender)
 {
     // 1. Input and target by the Sender.
@@ -239,8 +244,8 @@ void TMainForm::PrelozitDoPipovky(QObject* Sender)
     std::string vstup;
     if (JeSender(Sender, "toolPrelozit") || JeSender(Sender, "menuPrelozit")) {
         cil = Cil::Preklad;
-        vstup = ToCp1250(memoZadani->toPlainText());
-        memoPreklad->clear();
+        vstup = memoZadani->Text();
+        memoPreklad->NastavText(std::string());
     } else if (JeSender(Sender, "toolZvuk2")) {
         cil = Cil::Prehravani;
         const int radek = AktualniRadek(gridQKody);
@@ -278,13 +283,8 @@ void TMainForm::PrelozitDoPipovky(QObject* Sender)
     // 4.-5. The command turns into Cancel; progress and events every hundred positions.
     PrekladZacina();
     PrekladBezi = true;
-    const std::optional<std::string> vysledek =
-        PrelozitDoPipovkySProsigny(vstup, abeceda, &alternativy, nastaveni, ProsignyZapnuty(VlastniNastaveni),
-                                   [this](size_t hotovo, size_t celkem) {
-            ProcentHotovo(static_cast<long long>(hotovo), static_cast<long long>(celkem));
-            QCoreApplication::processEvents();
-            return PrekladZrusen;
-        });
+    std::optional<std::string> vysledek = PrelozitDoPipovkySProsigny(
+        vstup, abeceda, &alternativy, nastaveni, ProsignyZapnuty(VlastniNastaveni), PrubehVOkne());
     PrekladBezi = false;
     PocetAlternativ = 0;
     if (!vysledek) {
@@ -294,7 +294,7 @@ void TMainForm::PrelozitDoPipovky(QObject* Sender)
     // 7. Deliver.
     switch (cil) {
     case Cil::Preklad:
-        memoPreklad->setPlainText(FromCp1250(*vysledek));
+        memoPreklad->NastavText(std::move(*vysledek));
         break;
     case Cil::Prehravani:
         TextKPrehrani = *vysledek;
@@ -312,8 +312,8 @@ void TMainForm::PrelozitZPipovky(QObject* Sender)
     const bool doOkna = JeSender(Sender, "toolPrelozit") || JeSender(Sender, "menuPrelozit");
     std::string vstup;
     if (doOkna) {
-        vstup = ToCp1250(memoZadani->toPlainText());
-        memoPreklad->clear();
+        vstup = memoZadani->Text();
+        memoPreklad->NastavText(std::string());
     } else {
         vstup = VstupPrekladu;
     }
@@ -330,20 +330,14 @@ void TMainForm::PrelozitZPipovky(QObject* Sender)
 
     PrekladZacina();
     PrekladBezi = true;
-    const std::optional<std::string> vysledek =
-        PrelozitZPipovkySProsigny(vstup, abeceda, qkody, prosigny ? &*prosigny : nullptr, nastaveni,
-                                  [this](size_t hotovo, size_t celkem) {
-            // The Q-code pass reports no total: it only lets events through.
-            ProcentHotovo(static_cast<long long>(hotovo), static_cast<long long>(celkem));
-            QCoreApplication::processEvents();
-            return PrekladZrusen;
-        });
+    std::optional<std::string> vysledek = PrelozitZPipovkySProsigny(
+        vstup, abeceda, qkody, prosigny ? &*prosigny : nullptr, nastaveni, PrubehVOkne());
     PrekladBezi = false;
     if (!vysledek) {
         return;
     }
     if (doOkna) {
-        memoPreklad->setPlainText(FromCp1250(*vysledek));
+        memoPreklad->NastavText(std::move(*vysledek));
     } else {
         VystupPrekladu = *vysledek;
     }

@@ -97,7 +97,7 @@ void TMainForm::Funkce(QObject* Sender)
             MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor %s nelze přečíst."), answer.path));
             return;
         }
-        memoZadani->setPlainText(FromCp1250(DecodeUserText(*bytes)));
+        memoZadani->NastavText(DecodeUserText(*bytes));
     } else if (SenderJe(Sender, {"toolUlozit", "menuUlozit"})) {
         const FileDialog::Result answer = FileDialog::getSaveFileName(
             this, TranslateString(QStringLiteral("Uložit překlad do souboru")),
@@ -107,7 +107,7 @@ void TMainForm::Funkce(QObject* Sender)
         if (answer.path.isEmpty()) {
             return;
         }
-        std::string text = ToCp1250(memoPreklad->toPlainText());
+        std::string text = memoPreklad->Text();
         if (answer.filterIndex == kFiltrAscii) {
             const QToolButton* morseToText = tool("toolMorseToText");
             text = morseToText != nullptr && morseToText->isChecked() ? OdstranDiakritiku(text)
@@ -149,11 +149,11 @@ void TMainForm::Nastaveni(QObject*)
 
 void TMainForm::PrehodObsah(QObject*)
 {
-    const QString zadani = memoZadani->toPlainText();
-    const QString preklad = memoPreklad->toPlainText();
+    const std::string zadani = memoZadani->Text();
+    const std::string preklad = memoPreklad->Text();
     // The input last, so that its change marks the result stale and detects the direction.
-    memoPreklad->setPlainText(zadani);
-    memoZadani->setPlainText(preklad);
+    memoPreklad->NastavText(zadani);
+    memoZadani->NastavText(preklad);
 }
 
 void TMainForm::ZmenaStranky(QObject* Sender)

@@ -40,18 +40,6 @@ constexpr int kPredstihMs = 100;
 // A tick never waits longer than its own interval plus this, should the stream's clock stall.
 constexpr int kNejdeleNavic = 200;
 
-// Characters of a Windows-1250 text up to a byte length, counted as the text box counts them
-// (its line breaks are one character where the text has CR LF).
-int DelkaVBoxu(const std::string& text, long long bytes)
-{
-    long long n = std::min<long long>(bytes, static_cast<long long>(text.size()));
-    long long length = n;
-    for (long long i = 1; i < n; ++i) {
-        if (text[static_cast<size_t>(i)] == '\n' && text[static_cast<size_t>(i - 1)] == '\r')
-            --length;
-    }
-    return static_cast<int>(length);
-}
 } // namespace
 
 // What the playback keeps between ticks, and what is to be shown when it is heard.
@@ -271,7 +259,7 @@ void TMainForm::ZapipatTimer(QObject*)
         text = TextKPrehrani;
     } else {
         memo = tool("toolTextToMorse")->isChecked() ? memoPreklad : memoZadani;
-        text = ToCp1250(memo->toPlainText());
+        text = static_cast<PoleTextu*>(memo)->Text();
     }
     const long long length = static_cast<long long>(text.size());
     const ScheduleStep krok =
@@ -297,7 +285,8 @@ void TMainForm::ZapipatTimer(QObject*)
         return;
     }
     PoziceZvuku += step;
-    m_prehravani->Pridej({vzorek, memo, memo != nullptr ? DelkaVBoxu(text, PoziceZvuku - 1) : 0, PoziceZvuku, length});
+    const int vyber = memo != nullptr ? static_cast<PoleTextu*>(memo)->PoziceVDokumentu(PoziceZvuku - 1) : 0;
+    m_prehravani->Pridej({vzorek, memo, vyber, PoziceZvuku, length});
 
     const int64_t dalsi = m_prehravani->zacatek + MsToSamples(m_prehravani->posunMs, SoundOutput::kStreamRate)
         - kPredstihMs * kVzorkuNaMs;

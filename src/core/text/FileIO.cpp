@@ -18,6 +18,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
         return std::nullopt;
     }
     std::string bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size)); // a guess: the file may change meanwhile
     char buffer[1 << 16];
     size_t count = 0;
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {

@@ -1,0 +1,106 @@
+#include "core/text/TextPole.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/text/Cp1250.h"
+
+namespace
+{
+// Line breaks, the no-break space and the bytes the code page leaves undefined.
+const std::array<bool, 256> kZvlastni = [] {
+    std::array<bool, 256> zvlastni{};
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+        zvlastni[static_cast<size_t>(byte)] = Cp1250ToUnicode(static_cast<unsigned char>(byte)) == U'\uFFFD';
+    }
+    zvlastni['\r'] = zvlastni['\n'] = zvlastni[0xA0] = true;
+    return zvlastni;
+}();
+} // namespace
+
+std::string TextJakoVPoli(std::string_view bytes, bool nbspJakoMezera)
+{
+    // Two passes, as the text travels: CR LF is first made LF on the way into the box, and the box
+    // then takes CR LF, CR and LF each as one line break. So CR CR LF is one break, not two.
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 32);
+    const size_t n = bytes.size();
+    size_t i = 0;
+    const auto jednotka = [&bytes, n](size_t at, size_t& delka) {
+        // One character of the first pass: CR LF reads as LF.
+        if (bytes[at] == '\r' && at + 1 < n && bytes[at + 1] == '\n') {
+            delka = 2;
+            return '\n';
+        }
+        delka = 1;
+        return bytes[at];
+    };
+    while (i < n) {
+        // Bytes that stay as they are: copy such runs whole.
+        size_t konec = i;
+        while (konec < n && !kZvlastni[static_cast<unsigned char>(bytes[konec])]) {
+            ++konec;
+        }
+        out.append(bytes.data() + i, konec - i);
+        i = konec;
+        if (i >= n) {
+            break;
+        }
+        size_t delka = 0;
+        const char c = jednotka(i, delka);
+        i += delka;
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i < n) {
+                size_t dalsi = 0;
+                if (jednotka(i, dalsi) == '\n') {
+                    i += dalsi;
+                }
+            }
+            out += "\r\n";
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 && Cp1250ToUnicode(byte) == U'\uFFFD') {
+            out += kUnmappableByte;
+        } else if (byte == 0xA0 && nbspJakoMezera) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string TextJakoVPoli(std::string&& bytes)
+{
+    const size_t n = bytes.size();
+    bool bezeZmen = true;
+    for (size_t i = 0; i < n && bezeZmen; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (!kZvlastni[byte]) {
+            continue;
+        }
+        if (byte == '\r') {
+            // CR LF stays, unless another LF follows (CR LF LF is two breaks, written CR LF CR LF).
+            bezeZmen = i + 1 < n && bytes[i + 1] == '\n' && (i + 2 >= n || bytes[i + 2] != '\n');
+            ++i;
+        } else {
+            bezeZmen = byte == static_cast<unsigned char>(kUnmappableByte);
+        }
+    }
+    if (bezeZmen) {
+        return std::move(bytes);
+    }
+    return TextJakoVPoli(std::string_view(bytes));
+}
+
+std::string ZacatekJakoVPoli(std::string_view bytes, std::size_t pocet)
+{
+    // A character of the box costs at most three bytes (CR CR LF gives CR LF), and one more byte
+    // of look-ahead settles the last line break.
+    std::string text = TextJakoVPoli(bytes.substr(0, std::min(bytes.size(), pocet * 3 + 3)), false);
+    if (text.size() > pocet) {
+        text.resize(pocet);
+    }
+    return text;
+}
