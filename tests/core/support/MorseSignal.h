@@ -17,32 +17,7 @@
 #include "core/tables/SouboryTabulek.h"
 #include "core/text/Cp1250.h"
 #include "core/translate/Preklad.h"
-#if __has_include("core/schedule/PlaybackSchedule.h")
 #include "core/schedule/PlaybackSchedule.h"
-#else
-// TEMPORARY until the schedule is merged.
-struct ScheduledTone { int64_t start; int64_t length; int frequency; long long position; };
-struct PlaybackSchedule { std::vector<ScheduledTone> tones; int64_t totalLength = 0; int rate = 0; };
-inline PlaybackSchedule BuildSchedule(std::string_view text, const TNastaveniProgramu& n, int rate)
-{
-    PlaybackSchedule s; s.rate = rate;
-    double t = 0; const double u = n.DelkaTecky;
-    auto smp = [&](double ms) { return static_cast<int64_t>(std::llround(ms * rate / 1000)); };
-    for (size_t i = 0; i < text.size();) {
-        char c = text[i];
-        if (c == n.StandardniTecka || c == '.' || c == n.StandardniCarka || c == '-') {
-            double len = (c == n.StandardniCarka || c == '-') ? 3 * u : u;
-            s.tones.push_back({smp(t), smp(len), n.VyskaTonu, (long long)i + 1});
-            t += len + u; ++i;
-        } else if (c == '/') {
-            size_t r = 0; while (i + r < text.size() && text[i + r] == '/') ++r;
-            t += (r >= 3 ? n.MezeraMeziVetami - 1 : r == 2 ? n.MezeraMeziSlovy - 1 : n.MezeraMeziZnaky - 1) * u;
-            i += r;
-        } else ++i;
-    }
-    return s;
-}
-#endif
 
 namespace morse_signal
 {
