@@ -21,10 +21,13 @@
 #include "core/settings/OwnSettings.h"
 #include "core/tables/Zapis.h"
 #include "core/text/Cp1250.h"
+#include "core/text/BinaryCheck.h"
 #include "core/text/FileIO.h"
+#include "decode/DekodovaniZvuku.h"
 #include "dialogs/MessageBox.h"
 #include "lang/LanguageBinding.h"
 #include "platform/Texts.h"
+#include "sound/RecordingReader.h"
 
 namespace
 {
@@ -42,6 +45,7 @@ TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent)
 {
     VytvorOvladaci();
+    Dekodovani = new DekodovaniZvuku(this);
     SpusteniProgramu(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -136,11 +140,26 @@ void TMainForm::SpusteniProgramu2(QObject*)
     if (!Parametry.PrekladDoMorse && !Parametry.PrekladZMorse) {
         NastaveniProgramu.AutodetekceSmeru = true;
     }
-    if (!Parametry.VstupniSoubor.empty()) {
+    // A recording (told by its content) is decoded; its notation is translated, or is the result itself
+    // when the options ask for Morse code.
+    bool nahravka = false;
+    if (!Parametry.VstupniSoubor.empty() && IsRecording(Parametry.VstupniSoubor)) {
+        NastaveniProgramu.AutodetekceSmeru = detection;
+        if (!Dekodovani->OtevritNahravku(FromNativePath(Parametry.VstupniSoubor), Parametry.PrekladDoMorse)) {
+            return;
+        }
+        nahravka = true;
+    } else if (!Parametry.VstupniSoubor.empty()) {
         const auto bytes = ReadFileBytes(Parametry.VstupniSoubor);
         if (!bytes) {
             NastaveniProgramu.AutodetekceSmeru = detection;
             MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor \"%s\" nelze načíst."),
+                                                     FromNativePath(Parametry.VstupniSoubor)));
+            return;
+        }
+        if (LooksBinary(*bytes)) {
+            NastaveniProgramu.AutodetekceSmeru = detection;
+            MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor \"%s\" není text ani čitelná nahrávka."),
                                                      FromNativePath(Parametry.VstupniSoubor)));
             return;
         }
@@ -152,7 +171,9 @@ void TMainForm::SpusteniProgramu2(QObject*)
     if (Parametry.VstupniSoubor.empty()) {
         return;
     }
-    SpustitPrelozit(tool("toolPrelozit"));
+    if (!nahravka) {
+        SpustitPrelozit(tool("toolPrelozit"));
+    }
     // The translation lets the window be closed meanwhile: that ends the run, so a cut-off result
     // is neither saved nor played.
     if (m_closed) {
