@@ -60,7 +60,7 @@ DekodovaniZvuku::DekodovaniZvuku(TMainForm* okno)
     connect(m_menuNahravka, &QAction::triggered, this, [this] { NacistNahravku(); });
     connect(m_menuPoslouchat, &QAction::triggered, this, [this](bool zapnout) { Poslouchat(zapnout); });
 
-    // The main tool bar: the toggle and, while listening, the level indicator.
+    // The main tool bar: the toggle.
     m_toolPoslouchat = new QToolButton(okno->toolbarHlavni);
     m_toolPoslouchat->setObjectName(QStringLiteral("toolPoslouchat"));
     m_toolPoslouchat->setText(QStringLiteral("Poslouchat"));
@@ -70,14 +70,15 @@ DekodovaniZvuku::DekodovaniZvuku(TMainForm* okno)
     m_toolPoslouchat->setToolButtonStyle(Qt::ToolButtonTextOnly);
     okno->toolbarHlavni->addWidget(m_toolPoslouchat);
     connect(m_toolPoslouchat, &QToolButton::clicked, this, [this](bool zapnout) { Poslouchat(zapnout); });
-    m_ukazatel = new UkazatelPoslechu(okno->toolbarHlavni);
-    m_ukazatelAkce = okno->toolbarHlavni->addWidget(m_ukazatel);
-    m_ukazatelAkce->setVisible(false);
 
+    // The status bar: the tone and speed found, and while listening the level indicator.
     m_stav = new QLabel(okno->StatusBar);
     m_stav->setObjectName(QStringLiteral("StatusDekodovani"));
     okno->StatusBar->addPermanentWidget(m_stav);
     m_stav->hide();
+    m_ukazatel = new UkazatelPoslechu(okno->StatusBar);
+    okno->StatusBar->addPermanentWidget(m_ukazatel);
+    m_ukazatel->hide();
 
     m_casovac = new QTimer(this);
     m_casovac->setObjectName(QStringLiteral("timerPoslech"));
@@ -181,25 +182,27 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
                                                    NastaveniProgramu.StandardniCarka);
         m_jistotaSoucet = 0;
         m_znaku = 0;
+        // What is heard now is a new word after the text already in the box.
+        m_oddelit = !m_okno->memoZadani->toPlainText().isEmpty();
         m_okno->NastavSmer(false);
-        m_ukazatelAkce->setVisible(true);
+        m_ukazatel->show();
         m_casovac->start();
     } else {
         m_casovac->stop();
         Poslech();
         m_capture->Stop();
         m_decoder->finish();
-        const std::string zbytek = m_decoder->takeNotation();
-        if (!zbytek.empty()) {
-            QTextCursor kurzor(m_okno->memoZadani->document());
-            kurzor.movePosition(QTextCursor::End);
-            kurzor.insertText(FromCp1250Raw(zbytek));
-        }
+        Pripojit(m_decoder->takeNotation());
+        // The silence after the last word is no word gap: the text ends there.
+        QTextCursor kurzor(m_okno->memoZadani->document());
+        kurzor.movePosition(QTextCursor::End);
+        while (m_okno->memoZadani->toPlainText().endsWith(QLatin1Char('/')))
+            kurzor.deletePreviousChar();
         if (!m_okno->PrekladBezi && !m_okno->memoZadani->toPlainText().isEmpty())
             m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
         m_capture.reset();
         m_decoder.reset();
-        m_ukazatelAkce->setVisible(false);
+        m_ukazatel->hide();
     }
     m_toolPoslouchat->setChecked(zapnout);
     m_menuPoslouchat->setChecked(zapnout);
@@ -217,16 +220,24 @@ void DekodovaniZvuku::Poslech()
         ++m_znaku;
     }
     const std::string notace = m_decoder->takeNotation();
-    if (!notace.empty()) {
-        QTextCursor kurzor(m_okno->memoZadani->document());
-        kurzor.movePosition(QTextCursor::End);
-        kurzor.insertText(FromCp1250Raw(notace));
-        // The translation follows each finished word.
-        if (notace.find("//") != std::string::npos && !m_okno->PrekladBezi)
-            m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
-    }
+    Pripojit(notace);
+    // The translation follows each finished word.
+    if (notace.find("//") != std::string::npos && !m_okno->PrekladBezi)
+        m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
     m_ukazatel->Nastav(m_decoder->inputLevel(), m_decoder->keyDown(), m_decoder->toneHz());
     UkazStav(m_decoder->toneHz(), m_decoder->wpm(), m_znaku > 0 ? m_jistotaSoucet / m_znaku : 0);
+}
+
+void DekodovaniZvuku::Pripojit(const std::string& notace)
+{
+    if (notace.empty())
+        return;
+    QTextCursor kurzor(m_okno->memoZadani->document());
+    kurzor.movePosition(QTextCursor::End);
+    if (m_oddelit)
+        kurzor.insertText(QStringLiteral("//"));
+    m_oddelit = false;
+    kurzor.insertText(FromCp1250Raw(notace));
 }
 
 void DekodovaniZvuku::UkazStav(double toneHz, double wpm, double jistota)

@@ -42,6 +42,8 @@ public:
 private:
     std::optional<std::string> Dekodovat(const QString& cesta);
     void Poslech();
+    // Appends heard notation at the end of the source box.
+    void Pripojit(const std::string& notace);
     void UkazStav(double toneHz, double wpm, double jistota);
 
     TMainForm* m_okno;
@@ -49,7 +51,6 @@ private:
     QAction* m_menuPoslouchat = nullptr;
     QToolButton* m_toolPoslouchat = nullptr;
     UkazatelPoslechu* m_ukazatel = nullptr;
-    QAction* m_ukazatelAkce = nullptr;
     QLabel* m_stav = nullptr;
     QTimer* m_casovac = nullptr;
     std::unique_ptr<AudioCapture> m_capture;
@@ -57,4 +58,5 @@ private:
     std::vector<float> m_blok;
     double m_jistotaSoucet = 0;
     int m_znaku = 0;
+    bool m_oddelit = false;
 };
