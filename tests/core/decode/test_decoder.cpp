@@ -206,3 +206,57 @@ TEST(MorseDecoder, SilenceAndNoiseGiveNothing)
     EXPECT_EQ(Decode(noise, o.rate), "");
     EXPECT_EQ(Decode(std::vector<float>(40000, 0.0f), o.rate), "");
 }
+
+TEST(MorseDecoder, CharacterFollowsItsLastElementWithinAWordGap)
+{
+    // Fed as a live input is, 10 ms at a time. Once the speed is known (the start is held back until
+    // then), every character must be written before a word gap has passed after its last element.
+    ms::Options o;
+    o.snrDb = 10;
+    const std::string notation = ms::Notation("VVV DE OK1RAV TEST TEST PARIS PARIS CQ CQ");
+    const auto tones = ms::Tones(notation, o);
+    const auto samples = ms::Signal(notation, o);
+    const auto lead = static_cast<int64_t>(o.leadMs * o.rate / 1000);
+    // The end of each character's last element, in samples of the signal.
+    std::vector<int64_t> ends;
+    {
+        size_t tone = 0;
+        bool inCharacter = false;
+        for (char c : notation + "/") {
+            if (c == kDefaults.StandardniTecka || c == kDefaults.StandardniCarka) {
+                inCharacter = true;
+                ++tone;
+            } else if (inCharacter) {
+                ends.push_back(lead + tones[tone - 1].start + tones[tone - 1].length);
+                inCharacter = false;
+            }
+        }
+    }
+    MorseDecoder decoder(o.rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
+    const size_t block = static_cast<size_t>(o.rate) / 100;
+    const double wordGap = o.rate * 7 * 1.2 / o.wpm;
+    size_t written = 0;
+    int64_t running = -1;   // when the first characters came out
+    int checked = 0;
+    char previous = '/';
+    for (size_t at = 0; at < samples.size(); at += block) {
+        decoder.process(samples.data() + at, std::min(block, samples.size() - at));
+        const std::string out = decoder.takeNotation();
+        const int64_t now = static_cast<int64_t>(std::min(at + block, samples.size()));
+        for (char c : out) {
+            const bool endsCharacter = c == '/' && previous != '/';
+            previous = c;
+            if (!endsCharacter)
+                continue;
+            ASSERT_LT(written, ends.size());
+            if (running >= 0 && ends[written] > running) {
+                EXPECT_LE(static_cast<double>(now - ends[written]), wordGap) << "character " << written;
+                ++checked;
+            }
+            ++written;
+        }
+        if (written > 0 && running < 0)
+            running = now;
+    }
+    EXPECT_GT(checked, 10);
+}
