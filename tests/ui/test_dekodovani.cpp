@@ -133,6 +133,9 @@ void TestDekodovani::listeningAppendsNotationAndTranslates()
     QTRY_VERIFY_WITH_TIMEOUT(m_form->memoPreklad->toPlainText().toUpper().contains(QStringLiteral("PARIS PARIS")),
                              20000);
     QVERIFY(!capture->Finished());
+    // What is translated meanwhile ends with a word, not with a gap read as punctuation.
+    QVERIFY2(!m_form->memoPreklad->toPlainText().contains(QLatin1Char('.')),
+             qPrintable(m_form->memoPreklad->toPlainText()));
     QTRY_VERIFY_WITH_TIMEOUT(capture->Finished(), 20000);
     toggle->click();
     QVERIFY(!m_form->Dekodovani->Posloucha());

@@ -184,7 +184,11 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
         m_znaku = 0;
         // What is heard now is a new word after the text already in the box.
         m_oddelit = !m_okno->memoZadani->toPlainText().isEmpty();
+        m_slovoSkoncilo = false;
         m_okno->NastavSmer(false);
+        // While listening the indicator shows what the status text would.
+        m_stav->hide();
+        m_ukazatel->Nastav(0, false, 0, 0);
         m_ukazatel->show();
         m_casovac->start();
     } else {
@@ -200,6 +204,7 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
             kurzor.deletePreviousChar();
         if (!m_okno->PrekladBezi && !m_okno->memoZadani->toPlainText().isEmpty())
             m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
+        UkazStav(m_decoder->toneHz(), m_decoder->wpm(), m_znaku > 0 ? m_jistotaSoucet / m_znaku : 0);
         m_capture.reset();
         m_decoder.reset();
         m_ukazatel->hide();
@@ -219,25 +224,32 @@ void DekodovaniZvuku::Poslech()
         m_jistotaSoucet += znak.confidence;
         ++m_znaku;
     }
-    const std::string notace = m_decoder->takeNotation();
-    Pripojit(notace);
     // The translation follows each finished word.
-    if (notace.find("//") != std::string::npos && !m_okno->PrekladBezi)
+    if (Pripojit(m_decoder->takeNotation()) && !m_okno->PrekladBezi)
         m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
-    m_ukazatel->Nastav(m_decoder->inputLevel(), m_decoder->keyDown(), m_decoder->toneHz());
-    UkazStav(m_decoder->toneHz(), m_decoder->wpm(), m_znaku > 0 ? m_jistotaSoucet / m_znaku : 0);
+    m_ukazatel->Nastav(m_decoder->inputLevel(), m_decoder->keyDown(), m_decoder->toneHz(), m_decoder->wpm());
 }
 
-void DekodovaniZvuku::Pripojit(const std::string& notace)
+bool DekodovaniZvuku::Pripojit(const std::string& notace)
 {
     if (notace.empty())
-        return;
+        return false;
+    std::string text = m_slovoSkoncilo ? "/" + notace : notace;
+    m_slovoSkoncilo = false;
+    if (m_oddelit)
+        text = "//" + text;
+    m_oddelit = false;
+    // The second slash of a word gap waits for the next word: a translation made meanwhile then
+    // ends with the word, not with a gap.
+    const bool lomitkoPred = m_okno->memoZadani->toPlainText().endsWith(QLatin1Char('/'));
+    if (text.ends_with("//") || (lomitkoPred && text == "/")) {
+        text.pop_back();
+        m_slovoSkoncilo = true;
+    }
     QTextCursor kurzor(m_okno->memoZadani->document());
     kurzor.movePosition(QTextCursor::End);
-    if (m_oddelit)
-        kurzor.insertText(QStringLiteral("//"));
-    m_oddelit = false;
-    kurzor.insertText(FromCp1250Raw(notace));
+    kurzor.insertText(FromCp1250Raw(text));
+    return m_slovoSkoncilo;
 }
 
 void DekodovaniZvuku::UkazStav(double toneHz, double wpm, double jistota)

@@ -42,8 +42,8 @@ public:
 private:
     std::optional<std::string> Dekodovat(const QString& cesta);
     void Poslech();
-    // Appends heard notation at the end of the source box.
-    void Pripojit(const std::string& notace);
+    // Appends heard notation at the end of the source box; true when a word has just ended.
+    bool Pripojit(const std::string& notace);
     void UkazStav(double toneHz, double wpm, double jistota);
 
     TMainForm* m_okno;
@@ -58,5 +58,6 @@ private:
     std::vector<float> m_blok;
     double m_jistotaSoucet = 0;
     int m_znaku = 0;
-    bool m_oddelit = false;
+    bool m_oddelit = false;        // the box held text before listening began
+    bool m_slovoSkoncilo = false;  // a word gap is heard, its second slash not yet written
 };

@@ -11,11 +11,12 @@ UkazatelPoslechu::UkazatelPoslechu(QWidget* parent)
     setFixedSize(sizeHint());
 }
 
-void UkazatelPoslechu::Nastav(float level, bool keyDown, double toneHz)
+void UkazatelPoslechu::Nastav(float level, bool keyDown, double toneHz, double wpm)
 {
     m_level = std::clamp(level, 0.0f, 1.0f);
     m_keyDown = keyDown;
     m_toneHz = toneHz;
+    m_wpm = wpm;
     update();
 }
 
@@ -36,6 +37,8 @@ void UkazatelPoslechu::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(lamp);
     painter.setPen(palette().color(QPalette::WindowText));
-    const QString tone = m_toneHz > 0 ? QStringLiteral("%1 Hz").arg(std::lround(m_toneHz)) : QStringLiteral("– Hz");
+    QString tone = m_toneHz > 0 ? QStringLiteral("%1 Hz").arg(std::lround(m_toneHz)) : QStringLiteral("– Hz");
+    if (m_wpm > 0)
+        tone += QStringLiteral("  %1 WPM").arg(std::lround(m_wpm));
     painter.drawText(QRect(lamp.right() + 6, 0, width() - lamp.right() - 6, height()), Qt::AlignVCenter, tone);
 }
