@@ -109,8 +109,8 @@ void TestDekodovani::recordingThroughTheMenuIsTranslated()
     QVERIFY(m_form->memoZadani->toPlainText().startsWith(QStringLiteral("-·-·/--·-//")));
     const auto* stav = m_form->findChild<QLabel*>(QStringLiteral("StatusDekodovani"));
     QVERIFY(stav != nullptr);
-    QVERIFY2(stav->text().contains(QStringLiteral("600 Hz")) && stav->text().contains(QStringLiteral("20 WPM")),
-             qPrintable(stav->text()));
+    QVERIFY2(stav->text().startsWith(QStringLiteral("600 Hz, 20 WPM, ")), qPrintable(stav->text()));
+    QVERIFY2(stav->toolTip().startsWith(QStringLiteral("Tón 600 Hz, 20 WPM, jistota ")), qPrintable(stav->toolTip()));
 }
 
 void TestDekodovani::listeningAppendsNotationAndTranslates()

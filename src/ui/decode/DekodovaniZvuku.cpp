@@ -254,17 +254,22 @@ bool DekodovaniZvuku::Pripojit(const std::string& notace)
 
 void DekodovaniZvuku::UkazStav(double toneHz, double wpm, double jistota)
 {
+    // Short in the bar, beside the character counts; the words are in the tooltip.
     if (toneHz <= 0) {
         m_stav->setText(TranslateString(QStringLiteral("Tón nenalezen")));
+        m_stav->setToolTip(QString());
     } else {
-        QString hodnota = QStringLiteral("%1 Hz").arg(std::lround(toneHz));
+        QStringList casti {QStringLiteral("%1 Hz").arg(std::lround(toneHz))};
         if (wpm > 0)
-            hodnota += QStringLiteral(", %1 WPM").arg(std::lround(wpm));
-        QString text = FormatMessage(QStringLiteral("Tón %s"), hodnota);
-        if (jistota > 0)
-            text += QStringLiteral(", ") +
-                    FormatMessage(QStringLiteral("jistota %s"), QStringLiteral("%1 %").arg(std::lround(100 * jistota)));
-        m_stav->setText(text);
+            casti << QStringLiteral("%1 WPM").arg(std::lround(wpm));
+        QString popis = FormatMessage(QStringLiteral("Tón %s"), casti.join(QStringLiteral(", ")));
+        if (jistota > 0) {
+            const QString procenta = QStringLiteral("%1 %").arg(std::lround(100 * jistota));
+            casti << procenta;
+            popis += QStringLiteral(", ") + FormatMessage(QStringLiteral("jistota %s"), procenta);
+        }
+        m_stav->setText(casti.join(QStringLiteral(", ")));
+        m_stav->setToolTip(popis);
     }
     m_stav->show();
 }
