@@ -13,6 +13,7 @@
 #include "decode/DekodovaniZvuku.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
+#include "platform/Texts.h"
 #include "sound/AudioCapture.h"
 #include "support/TestFolder.h"
 #include "support/UiFixture.h"
@@ -76,6 +77,8 @@ private slots:
     void badInputGivesAMessageAndKeepsTheText_data();
     void badInputGivesAMessageAndKeepsTheText();
     void noInputDeviceGivesAMessage();
+    void unattendedInput_data();
+    void unattendedInput();
 
 private:
     std::unique_ptr<TestFolder> m_folder;
@@ -184,6 +187,58 @@ void TestDekodovani::noInputDeviceGivesAMessage()
     QVERIFY(!m_form->Dekodovani->Posloucha());
     QCOMPARE(MessageBox::shownMessages().size(), 1);
     QVERIFY(MessageBox::shownMessages().first().contains(QStringLiteral("vstupní zařízení")));
+}
+
+void TestDekodovani::unattendedInput_data()
+{
+    QTest::addColumn<QByteArray>("bytes");   // empty: a recording of the text
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("output");     // null: no output, a message instead
+    QTest::newRow("recording, translated") << QByteArray() << QStringLiteral("-MORSETOTEXT")
+                                           << QStringLiteral("CQ DE OK1RAV K");
+    QTest::newRow("recording, as notation") << QByteArray() << QStringLiteral("-TEXTTOMORSE")
+                                            << QStringLiteral("-·-·/--·-//-··/·//---/-·-/·----/·-·/·-/···-//-·-");
+    QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << QStringLiteral("-MORSETOTEXT")
+                            << QString();
+    QTest::newRow("text stays text") << QByteArray("-.-. --.-") << QStringLiteral("-MORSETOTEXT")
+                                     << QStringLiteral("CQ");
+}
+
+void TestDekodovani::unattendedInput()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, option);
+    QFETCH(QString, output);
+    m_form.reset();
+    // The input's name says nothing: the content decides.
+    const QString input = m_folder->file(QStringLiteral("input.dat"));
+    if (bytes.isEmpty()) {
+        WriteWav(input, Signal("CQ DE OK1RAV K", 3));
+    } else {
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const QString result = m_folder->file(QStringLiteral("output.txt"));
+    CeskeNastaveni(*m_folder);
+    TMainForm::setProgramFolderForTesting(m_folder->path(), {QStringLiteral("-READONLY"), option, input, result});
+    MessageBox::shownMessages().clear();
+    if (output.isNull())
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+    m_form = std::make_unique<TMainForm>();
+    // The run starts when the window is first shown, and closes it once the output is written.
+    m_form->show();
+    if (output.isNull()) {
+        QTRY_COMPARE(MessageBox::shownMessages().size(), 1);
+        QVERIFY(MessageBox::shownMessages().first().contains(QStringLiteral("není text ani čitelná nahrávka")));
+        QVERIFY(!QFile::exists(result));
+        return;
+    }
+    QTRY_VERIFY(QFile::exists(result));
+    QFile file(result);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(FromCp1250(file.readAll().toStdString()).toUpper(), output.toUpper());
+    QVERIFY(MessageBox::shownMessages().isEmpty());
 }
 
 QTEST_MAIN(TestDekodovani)
