@@ -7,3 +7,7 @@ find_package(GTest REQUIRED)
 if(RAVIZIV_BENCH)
     find_package(benchmark REQUIRED)
 endif()
+# The audio decoder's spectra (core) and recordings (sound).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)

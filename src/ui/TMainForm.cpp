@@ -23,10 +23,13 @@
 #include "core/settings/OwnSettings.h"
 #include "core/tables/Zapis.h"
 #include "core/text/Cp1250.h"
+#include "core/text/BinaryCheck.h"
 #include "core/text/FileIO.h"
+#include "decode/DekodovaniZvuku.h"
 #include "dialogs/MessageBox.h"
 #include "lang/LanguageBinding.h"
 #include "platform/Texts.h"
+#include "sound/RecordingReader.h"
 
 namespace
 {
@@ -44,6 +47,7 @@ TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent)
 {
     VytvorOvladaci();
+    Dekodovani = new DekodovaniZvuku(this);
     SpusteniProgramu(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -145,12 +149,33 @@ void TMainForm::SpusteniProgramu2(QObject*)
         memoZadani->OdlozitZobrazeni(true);
         memoPreklad->OdlozitZobrazeni(true);
     }
-    if (!Parametry.VstupniSoubor.empty()) {
+    // A recording (told by its content) is decoded; its notation is translated, or is the result itself
+    // when the options ask for Morse code.
+    bool nahravka = false;
+    if (!Parametry.VstupniSoubor.empty() && IsRecording(Parametry.VstupniSoubor)) {
+        NastaveniProgramu.AutodetekceSmeru = detection;
+        if (!Dekodovani->OtevritNahravku(FromNativePath(Parametry.VstupniSoubor), Parametry.PrekladDoMorse)) {
+            UkazOdlozeneTexty();
+            KonecBezobsluznehoBehu();
+            return;
+        }
+        nahravka = true;
+    } else if (!Parametry.VstupniSoubor.empty()) {
         const auto bytes = ReadFileBytes(Parametry.VstupniSoubor);
         if (!bytes) {
             NastaveniProgramu.AutodetekceSmeru = detection;
             UkazOdlozeneTexty();
             NenactenVstup();
+            return;
+        }
+        if (LooksBinary(*bytes)) {
+            NastaveniProgramu.AutodetekceSmeru = detection;
+            UkazOdlozeneTexty();
+            MessageBox::critical(this,
+                FormatMessage(QStringLiteral("Soubor \"%s\" není text ani čitelná nahrávka."),
+                              FromNativePath(Parametry.VstupniSoubor)),
+                ExitStatus::InputUnreadable);
+            KonecBezobsluznehoBehu();
             return;
         }
         memoZadani->NastavText(DecodeUserText(*bytes));
@@ -161,7 +186,9 @@ void TMainForm::SpusteniProgramu2(QObject*)
     if (Parametry.VstupniSoubor.empty()) {
         return;
     }
-    SpustitPrelozit(tool("toolPrelozit"));
+    if (!nahravka) {
+        SpustitPrelozit(tool("toolPrelozit"));
+    }
     // The translation lets the window be closed meanwhile: that ends the run, so a cut-off result
     // is neither saved nor played.
     if (m_closed) {

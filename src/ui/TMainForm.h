@@ -29,6 +29,7 @@ class TabulkaModel;
 class TSETranslator;
 class TToneGen;
 class Prehravani;
+class DekodovaniZvuku;
 
 // The main window: the menu, three tool bars, the translation page, the two table pages and the
 // two quiz pages. Its handlers are split into files by subsystem (TMainForm_<Subsystem>.cpp).
@@ -180,6 +181,7 @@ public:
     int Uspesnost = 0;
 
     TToneGen* Generator = nullptr;
+    DekodovaniZvuku* Dekodovani = nullptr;   // Morse code from recordings and the microphone
 
     // ---- Controls (objectName = the name here) ----
     QTabWidget* pageControl = nullptr;

@@ -1,0 +1,132 @@
+#include "core/decode/EnvelopeThreshold.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kHigh = 0.45;         // share of the way from noise to signal where a mark starts
+constexpr double kLow = 0.3;           // and where it ends
+constexpr double kPeakWeight = 0.6;    // each mark's peak moves the signal level this far (fading is fast)
+constexpr double kFullShare = 0.8;     // how much of the signal level a mark's reference keeps
+constexpr double kNoiseMs = 200;       // time constant of the noise level
+constexpr double kStartNoiseMs = 30;   // faster at the start, before the first mark
+constexpr double kSignalDecayMs = 3000;
+constexpr double kMinContrast = 3.0;   // the signal level never sinks below this many times the noise
+constexpr double kFloor = 1e-5;        // nor below the quietest a recording can hold
+constexpr size_t kHistoryTicks = 8192; // longer than any mark with the gap before it
+} // namespace
+
+EnvelopeThreshold::EnvelopeThreshold(double tickMs)
+    : m_tickMs(tickMs)
+    , m_history(kHistoryTicks, 0.0f)
+{
+}
+
+void EnvelopeThreshold::setDebounceMs(double ms)
+{
+    m_debounceTicks = std::max<long long>(1, std::llround(ms / m_tickMs));
+}
+
+void EnvelopeThreshold::prime(const float* amplitudes, size_t n)
+{
+    if (n == 0)
+        return;
+    std::vector<float> sorted(amplitudes, amplitudes + n);
+    std::sort(sorted.begin(), sorted.end());
+    m_noise = sorted[n / 5];
+    m_signal = std::max<double>(sorted[n * 19 / 20], kMinContrast * m_noise);
+    m_primed = true;
+}
+
+double EnvelopeThreshold::spaceMs() const
+{
+    if (m_mark || m_lastEdge < 0)
+        return 0;
+    return static_cast<double>(m_tick - m_lastEdge) * m_tickMs;
+}
+
+void EnvelopeThreshold::endMark(long long coarseEnd)
+{
+    // The mark's own peak, and the points where it crosses half of it: searched outwards from the
+    // trigger's edges when the level was set too high, inwards when too low.
+    const long long earliest = std::max({m_lastEdge + 1, m_tick - static_cast<long long>(kHistoryTicks) + 1, 0LL});
+    long long peakTick = m_markStart;
+    for (long long t = m_markStart; t < coarseEnd; ++t)
+        if (at(t) > at(peakTick))
+            peakTick = t;
+    const double peak = at(peakTick);
+    // Half of the mark's own peak follows a fade at once; but a dot through a filter longer than
+    // itself peaks low and is measured at half the full level, which keeps its length true and
+    // lets the speed be followed when the sender speeds up.
+    const double reference = std::max(peak, kFullShare * m_signal);
+    m_signal += kPeakWeight * (peak - m_signal);
+    const double half = m_noise + 0.5 * (reference - m_noise);
+    long long start = m_markStart;
+    while (start > earliest && at(start - 1) >= half)
+        --start;
+    while (start < peakTick && at(start) < half)
+        ++start;
+    long long end = coarseEnd;
+    while (end < m_tick && at(end) >= half)
+        ++end;
+    while (end > peakTick + 1 && at(end - 1) < half)
+        --end;
+    if (m_lastEdge >= 0 && start > m_lastEdge)
+        m_output.push_back({false, static_cast<double>(start - m_lastEdge) * m_tickMs});
+    m_output.push_back({true, static_cast<double>(end - start) * m_tickMs});
+    m_lastEdge = end;
+}
+
+void EnvelopeThreshold::process(const float* amplitudes, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const double x = amplitudes[i];
+        m_history[static_cast<size_t>(m_tick) % m_history.size()] = static_cast<float>(x);
+        if (m_tick == 0 && !m_primed) {
+            m_noise = x;
+            m_signal = x;
+        }
+        if (m_lastEdge < 0 && !m_mark && !m_primed) {
+            // Before the first mark the loudest moment so far stands for the signal.
+            m_signal = std::max(m_signal, x);
+        }
+        const double high = m_noise + kHigh * (m_signal - m_noise);
+        const double low = m_noise + kLow * (m_signal - m_noise);
+        if (!m_mark) {
+            if (x < low) {
+                const double ms = m_lastEdge >= 0 || m_primed ? kNoiseMs : kStartNoiseMs;
+                m_noise += (x - m_noise) * std::min(1.0, m_tickMs / ms);
+            }
+            m_signal -= (m_signal - m_noise) * m_tickMs / kSignalDecayMs;
+        }
+        m_signal = std::max({m_signal, kMinContrast * m_noise, kFloor});
+
+        // A Schmitt trigger: a change starts at the far threshold and is called off only by a
+        // return past the near one, so noise riding on a slope does not restart the debounce.
+        const bool starts = m_mark ? x < low : x > high;
+        const bool callsOff = m_mark ? x > high : x < low;
+        if (m_candidate < 0 && starts)
+            m_candidate = m_tick;
+        else if (m_candidate >= 0 && callsOff)
+            m_candidate = -1;
+        ++m_tick;
+        if (m_candidate >= 0 && m_tick - m_candidate >= m_debounceTicks) {
+            if (m_mark)
+                endMark(m_candidate);
+            else
+                m_markStart = m_candidate;
+            m_mark = !m_mark;
+            m_candidate = -1;
+        }
+    }
+}
+
+void EnvelopeThreshold::flush()
+{
+    if (m_mark) {
+        endMark(m_tick);
+        m_mark = false;
+    }
+    m_candidate = -1;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "core/decode/KeyRun.h"
+
+// Turns the detector's amplitudes into key-down and key-up runs. It follows the signal level (the
+// peaks of recent marks) and the noise level (the quiet between them) and finds marks with a
+// Schmitt trigger between the two; a change must last a while (the debounce) to count, so that a
+// noise spike neither starts a mark nor splits one. Each mark is then measured where it crosses
+// half its own peak, which keeps lengths true while the signal fades faster than a level can follow.
+class EnvelopeThreshold
+{
+public:
+    explicit EnvelopeThreshold(double tickMs);
+
+    // A change shorter than this is taken for noise; the decoder sets about a third of a dot.
+    void setDebounceMs(double ms);
+    // Sets the levels from a stretch of amplitudes heard before (the noise from the quiet part, the
+    // signal from the loud part), so the first marks are judged like the rest.
+    void prime(const float* amplitudes, size_t n);
+    void process(const float* amplitudes, size_t n);
+
+    // Runs completed since the last clear; a gap is reported with the mark after it.
+    const std::vector<KeyRun>& output() const { return m_output; }
+    void clearOutput() { m_output.clear(); }
+
+    bool keyDown() const { return m_mark; }
+    // How long the key has been up since the last mark (0 while it is down).
+    double spaceMs() const;
+    double signalLevel() const { return m_signal; }
+    double noiseLevel() const { return m_noise; }
+    // Signal over noise amplitude of the envelope (1 when nothing stands out).
+    double contrast() const { return m_noise > 0 ? m_signal / m_noise : 1.0; }
+    // Closes the current run (end of the stream).
+    void flush();
+
+private:
+    float at(long long tick) const { return m_history[static_cast<size_t>(tick) % m_history.size()]; }
+    void endMark(long long coarseEnd);
+
+    double m_tickMs;
+    long long m_debounceTicks = 5;
+    long long m_tick = 0;
+    long long m_markStart = 0;        // where the trigger saw the current mark start
+    long long m_lastEdge = -1;        // measured end of the previous mark, -1 before the first
+    long long m_candidate = -1;       // tick where a change began, -1 when none is pending
+    bool m_mark = false;
+    bool m_primed = false;
+    double m_signal = 0;
+    double m_noise = 0;
+    std::vector<float> m_history;     // the latest amplitudes, by tick
+    std::vector<KeyRun> m_output;
+};

@@ -1,0 +1,234 @@
+#include "core/decode/MorseDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kProbeFiltersMs[] = {20, 40, 80, 160};  // matched to about 60, 30, 15 and 7 WPM
+constexpr double kDebounceDots = 0.35;
+// The filter is a little shorter than a dot: a gap of a sender who speeds up by half still shows.
+constexpr double kFilterDots = 0.8;
+constexpr double kProbeSeconds = 10;    // probes listen at most this long once one can tell
+constexpr int kProbeRuns = 40;          // runs each probe judges before the choice
+constexpr int kMinJudgedRuns = 12;
+constexpr double kHeldSeconds = 30;     // the longest the speed may stay unknown
+constexpr double kRetuneRatio = 0.1;      // the filter follows a change of speed above this share
+constexpr double kMinDotMs = 15;
+constexpr double kMaxDotMs = 300;
+} // namespace
+
+struct MorseDecoder::Pipeline
+{
+    Pipeline(int rate, char dot, char dash)
+        : detector(rate)
+        , threshold(detector.tickMs())
+        , classifier(dot, dash)
+    {
+    }
+
+    // The first block: the threshold takes its levels from it before judging it.
+    void start(const float* samples, size_t n)
+    {
+        detector.process(samples, n);
+        threshold.prime(detector.output().data(), detector.output().size());
+        run();
+    }
+
+    void process(const float* samples, size_t n)
+    {
+        detector.process(samples, n);
+        run();
+    }
+
+    void run()
+    {
+        threshold.process(detector.output().data(), detector.output().size());
+        detector.clearOutput();
+        classifier.process(threshold.output().data(), threshold.output().size());
+        threshold.clearOutput();
+        classifier.setSignalQuality(std::clamp(std::log(threshold.contrast() / 3.0) / std::log(4.0), 0.0, 1.0));
+        if (!threshold.keyDown())
+            classifier.idle(threshold.spaceMs());
+    }
+
+    void finish()
+    {
+        threshold.flush();
+        classifier.process(threshold.output().data(), threshold.output().size());
+        threshold.clearOutput();
+        classifier.finish();
+    }
+
+    ToneDetector detector;
+    EnvelopeThreshold threshold;
+    TimingClassifier classifier;
+};
+
+MorseDecoder::MorseDecoder(int sampleRate, char dot, char dash)
+    : m_rate(std::max(sampleRate, 1000))
+    , m_dot(dot)
+    , m_dash(dash)
+    , m_finder(m_rate)
+{
+}
+
+MorseDecoder::~MorseDecoder() = default;
+
+std::unique_ptr<MorseDecoder::Pipeline> MorseDecoder::makePipeline(double filterMs) const
+{
+    auto pipeline = std::make_unique<Pipeline>(m_rate, m_dot, m_dash);
+    pipeline->detector.setFrequency(m_finder.frequency());
+    pipeline->detector.setFilterMs(filterMs);
+    pipeline->threshold.setDebounceMs(kDebounceDots * filterMs / kFilterDots);
+    return pipeline;
+}
+
+void MorseDecoder::startProbes()
+{
+    m_heldAtTone = m_held.size();
+    for (double filter : kProbeFiltersMs) {
+        m_probes.push_back(makePipeline(filter));
+        m_probes.back()->start(m_held.data(), m_held.size());
+    }
+}
+
+const MorseDecoder::Pipeline* MorseDecoder::bestProbe() const
+{
+    // A filter much shorter than a dot lets noise split and shorten the elements; one longer than
+    // a dot smears them together. Either way the runs stop fitting the pattern of dots, dashes and
+    // gaps, so the probe whose runs fit best has the filter nearest the speed.
+    const Pipeline* best = nullptr;
+    for (const auto& probe : m_probes) {
+        if (!probe->classifier.ready())
+            continue;
+        // A filter that merged everything into a few runs has too little to be judged by.
+        const bool judged = probe->classifier.fitCount() >= kMinJudgedRuns;
+        const bool bestJudged = best != nullptr && best->classifier.fitCount() >= kMinJudgedRuns;
+        if (best == nullptr || (judged && !bestJudged) ||
+            (judged == bestJudged && probe->classifier.fitError() < best->classifier.fitError()))
+            best = probe.get();
+    }
+    return best;
+}
+
+void MorseDecoder::startMain(double unit)
+{
+    unit = std::clamp(unit, kMinDotMs, kMaxDotMs);
+    m_probes.clear();
+    m_main = makePipeline(kFilterDots * unit);
+    // Decoding starts over from the first held sample, now with the filter matched to the speed.
+    std::vector<float> held;
+    held.swap(m_held);
+    m_main->start(held.data(), held.size());
+    collect(*m_main);
+}
+
+void MorseDecoder::follow()
+{
+    const double dot = m_main->classifier.dotMs();
+    if (dot <= 0)
+        return;
+    const double unit = std::clamp(dot, kMinDotMs, kMaxDotMs);
+    if (std::abs(kFilterDots * unit - m_main->detector.filterMs()) > kRetuneRatio * unit) {
+        m_main->detector.setFilterMs(kFilterDots * unit);
+        m_main->threshold.setDebounceMs(kDebounceDots * unit);
+    }
+}
+
+void MorseDecoder::collect(Pipeline& pipeline)
+{
+    m_notation += pipeline.classifier.takeNotation();
+    auto characters = pipeline.classifier.takeCharacters();
+    m_characters.insert(m_characters.end(), characters.begin(), characters.end());
+}
+
+void MorseDecoder::process(const float* samples, size_t n)
+{
+    float peak = 0;
+    for (size_t i = 0; i < n; ++i)
+        peak = std::max(peak, std::abs(samples[i]));
+    m_inputLevel = std::min(peak, 1.0f);
+
+    m_finder.process(samples, n);
+    if (m_main) {
+        m_main->detector.setFrequency(m_finder.frequency());
+        m_main->process(samples, n);
+        follow();
+        collect(*m_main);
+        return;
+    }
+
+    m_held.insert(m_held.end(), samples, samples + n);
+    if (!m_finder.found()) {
+        // Nothing heard yet: keep only the latest stretch, where a tone may be starting.
+        const size_t keep = static_cast<size_t>(m_rate) * 2;
+        if (m_held.size() > 2 * keep)
+            m_held.erase(m_held.begin(), m_held.end() - static_cast<std::ptrdiff_t>(keep));
+        return;
+    }
+    if (m_probes.empty()) {
+        startProbes();
+    } else {
+        for (auto& probe : m_probes) {
+            probe->detector.setFrequency(m_finder.frequency());
+            probe->process(samples, n);
+        }
+    }
+    const bool allReady = std::all_of(m_probes.begin(), m_probes.end(), [](const auto& probe) {
+        return probe->classifier.ready() && probe->classifier.fitCount() >= kProbeRuns;
+    });
+    const double heard = static_cast<double>(m_held.size() - m_heldAtTone) / m_rate;
+    const Pipeline* best = bestProbe();
+    if (best != nullptr && (allReady || heard > kProbeSeconds))
+        startMain(best->classifier.dotMs());
+    else if (static_cast<double>(m_held.size()) > kHeldSeconds * m_rate)
+        startMain(kProbeFiltersMs[1]);
+}
+
+void MorseDecoder::finish()
+{
+    if (!m_main && !m_probes.empty()) {
+        for (auto& probe : m_probes)
+            probe->finish();
+        if (const Pipeline* best = bestProbe())
+            startMain(best->classifier.dotMs());
+    }
+    if (m_main) {
+        m_main->finish();
+        collect(*m_main);
+    }
+    // The silence after the last character is no word gap: the text ends there.
+    while (!m_notation.empty() && m_notation.back() == '/')
+        m_notation.pop_back();
+}
+
+std::string MorseDecoder::takeNotation()
+{
+    std::string out;
+    out.swap(m_notation);
+    return out;
+}
+
+std::vector<DecodedCharacter> MorseDecoder::takeCharacters()
+{
+    std::vector<DecodedCharacter> out;
+    out.swap(m_characters);
+    return out;
+}
+
+double MorseDecoder::toneHz() const
+{
+    return m_main ? m_main->detector.frequency() : m_finder.frequency();
+}
+
+double MorseDecoder::wpm() const
+{
+    const double dot = m_main ? m_main->classifier.dotMs() : 0;
+    return dot > 0 ? 1200.0 / dot : 0;
+}
+
+bool MorseDecoder::keyDown() const
+{
+    return m_main && m_main->threshold.keyDown();
+}

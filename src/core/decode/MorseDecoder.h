@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/decode/EnvelopeThreshold.h"
+#include "core/decode/TimingClassifier.h"
+#include "core/decode/ToneDetector.h"
+#include "core/decode/ToneFinder.h"
+
+// Decodes Morse code from mono samples at any rate, fed in blocks of any size, so a live input and a
+// file are the same to it. The stages: the tone finder, the matched detector, the threshold and the
+// timing classifier. Until the tone and the speed are known the audio is held back while probes
+// with filters for several speeds measure the unit; it is then decoded from its start with the
+// detector matched to the measured speed. The result is notation
+// in the given dot and dash characters, "/" after each character and "//" between words.
+class MorseDecoder
+{
+public:
+    MorseDecoder(int sampleRate, char dot, char dash);
+    ~MorseDecoder();
+
+    void process(const float* samples, size_t n);
+    // End of the input: decodes what is held back and writes the last character.
+    void finish();
+
+    // Notation and characters decoded since the last take.
+    std::string takeNotation();
+    std::vector<DecodedCharacter> takeCharacters();
+
+    // What the window shows: 0 until known.
+    double toneHz() const;
+    double wpm() const;
+    // Peak of the latest block, 0..1 of full scale.
+    float inputLevel() const { return m_inputLevel; }
+    // The detector hears the key down now.
+    bool keyDown() const;
+
+private:
+    struct Pipeline;
+    std::unique_ptr<Pipeline> makePipeline(double filterMs) const;
+    void startProbes();
+    // The probe whose filter best matches the unit it measured; null when none measured one.
+    const Pipeline* bestProbe() const;
+    void startMain(double unit);
+    // The filter follows the speed the classifier measures.
+    void follow();
+    void collect(Pipeline& pipeline);
+
+    int m_rate;
+    char m_dot;
+    char m_dash;
+    ToneFinder m_finder;
+    std::vector<float> m_held;      // audio kept until the tone and the speed are known
+    std::vector<std::unique_ptr<Pipeline>> m_probes;  // one per filter length, until the speed is known
+    size_t m_heldAtTone = 0;
+    std::unique_ptr<Pipeline> m_main;
+    float m_inputLevel = 0;
+    std::string m_notation;
+    std::vector<DecodedCharacter> m_characters;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/decode/KeyRun.h"
+
+// One decoded character: its dots and dashes and how sure the decoder is of it (0..1).
+struct DecodedCharacter
+{
+    std::string code;
+    float confidence = 0;
+};
+
+// Turns key-down and key-up runs into Morse notation. It learns the lengths of dots and dashes and of
+// the three kinds of gap from what it hears (the first runs are held back until a unit can be
+// estimated) and keeps adapting them, so speed changes and uneven hand-sent timing decode. Splits
+// lie at the geometric middle between neighbouring classes. A character is written as soon as the
+// gap after it is long enough to be a character gap; a word gap adds one more slash.
+class TimingClassifier
+{
+public:
+    TimingClassifier(char dot, char dash);
+
+    void process(const KeyRun* runs, size_t n);
+    // The key has been up for `ms` so far: writes what is complete without waiting for the next mark.
+    void idle(double ms);
+    // End of the stream: settles the held-back runs and writes the last character.
+    void finish();
+
+    // The unit (dot length) in ms once known, else 0.
+    double dotMs() const;
+    bool ready() const { return m_ready; }
+    // How badly the runs heard so far fit the learnt lengths: the mean distance, on a log scale,
+    // from each run to the nearest class. Clean keying fits closely; noise and smearing do not.
+    double fitError() const { return m_fitCount > 0 ? m_fitSum / m_fitCount : 1e9; }
+    int fitCount() const { return m_fitCount; }
+    // The unit first estimated from the held-back runs, 0 before.
+    double startUnit() const { return m_startUnit; }
+    // Whether a unit could be estimated from the held-back runs (it may change once more arrive).
+    double estimateUnit() const;
+
+    // Notation and characters written since the last take.
+    std::string takeNotation();
+    std::vector<DecodedCharacter> takeCharacters();
+    // 0..1: how far the signal stands above the noise, which the threshold stage measures.
+    void setSignalQuality(double quality) { m_quality = quality; }
+
+private:
+    void start(double unit);
+    void classify(const KeyRun& run);
+    void mark(double ms);
+    void gap(double ms);
+    void endCharacter();
+    void endWord();
+    void resync();
+
+    char m_dotChar;
+    char m_dashChar;
+    bool m_ready = false;
+    double m_startUnit = 0;
+    double m_fitSum = 0;
+    int m_fitCount = 0;
+    std::vector<KeyRun> m_held;         // runs before the first unit estimate
+    double m_dotMs = 0, m_dashMs = 0;   // learnt lengths, ms
+    double m_elementGap = 0, m_characterGap = 0, m_wordGap = 0;
+    std::vector<double> m_recentMarks;  // for finding a sudden change of speed
+    std::string m_character;            // elements of the character being heard
+    double m_characterMargin = 1;
+    bool m_characterWritten = false;    // the current gap already ended the character
+    bool m_wordWritten = false;         // and the word
+    bool m_anyWritten = false;
+    double m_quality = 1;
+    std::string m_notation;
+    std::vector<DecodedCharacter> m_characters;
+};

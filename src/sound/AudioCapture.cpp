@@ -1,0 +1,113 @@
+#include "sound/AudioCapture.h"
+
+#include <algorithm>
+
+#include <SDL.h>
+
+namespace
+{
+CaptureFactory& Factory()
+{
+    static CaptureFactory factory;
+    return factory;
+}
+
+constexpr size_t kMaxPending = 16000 * 30; // a stalled reader loses the oldest audio, not memory
+} // namespace
+
+SdlCapture::~SdlCapture()
+{
+    Stop();
+}
+
+bool SdlCapture::Start(std::string& error)
+{
+    if (m_device != 0)
+        return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec want {};
+    SDL_AudioSpec have {};
+    want.freq = m_rate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &SdlCapture::Callback;
+    want.userdata = this;
+    // The playback device stays open beside this one: listening never takes the output away.
+    m_device = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    if (m_device == 0) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(m_device, 0);
+    return true;
+}
+
+void SdlCapture::Stop()
+{
+    if (m_device == 0)
+        return;
+    SDL_CloseAudioDevice(m_device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_device = 0;
+}
+
+void SdlCapture::Callback(void* self, unsigned char* stream, int length)
+{
+    auto* capture = static_cast<SdlCapture*>(self);
+    const auto* samples = reinterpret_cast<const float*>(stream);
+    const size_t n = static_cast<size_t>(length) / sizeof(float);
+    std::lock_guard lock(capture->m_mutex);
+    capture->m_pending.insert(capture->m_pending.end(), samples, samples + n);
+    if (capture->m_pending.size() > kMaxPending)
+        capture->m_pending.erase(capture->m_pending.begin(),
+                                 capture->m_pending.end() - static_cast<std::ptrdiff_t>(kMaxPending));
+}
+
+void SdlCapture::Take(std::vector<float>& out)
+{
+    out.clear();
+    std::lock_guard lock(m_mutex);
+    out.swap(m_pending);
+}
+
+BufferCapture::BufferCapture(std::vector<float> samples, int rate, size_t block)
+    : m_samples(std::move(samples))
+    , m_rate(rate)
+    , m_block(std::max<size_t>(block, 1))
+{
+}
+
+bool BufferCapture::Start(std::string&)
+{
+    m_running = true;
+    return true;
+}
+
+void BufferCapture::Take(std::vector<float>& out)
+{
+    out.clear();
+    if (!m_running || m_next >= m_samples.size())
+        return;
+    const size_t n = std::min(m_block, m_samples.size() - m_next);
+    out.assign(m_samples.begin() + static_cast<std::ptrdiff_t>(m_next),
+               m_samples.begin() + static_cast<std::ptrdiff_t>(m_next + n));
+    m_next += n;
+}
+
+void SetCaptureFactory(CaptureFactory factory)
+{
+    Factory() = std::move(factory);
+}
+
+std::unique_ptr<AudioCapture> CreateCapture()
+{
+    if (Factory())
+        return Factory()();
+    return std::make_unique<SdlCapture>();
+}

@@ -1,0 +1,72 @@
+#include "sound/RecordingReader.h"
+
+#include <sndfile.h>
+
+RecordingReader::~RecordingReader()
+{
+    Close();
+}
+
+bool RecordingReader::Open(const std::string& path)
+{
+    Close();
+    SF_INFO info {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return false;
+    if (info.channels < 1 || info.samplerate < 1000) {
+        sf_close(file);
+        return false;
+    }
+    m_file = file;
+    m_rate = info.samplerate;
+    m_channels = info.channels;
+    m_frames = info.frames > 0 ? info.frames : 0;
+    m_position = 0;
+    return true;
+}
+
+void RecordingReader::Close()
+{
+    if (m_file != nullptr)
+        sf_close(static_cast<SNDFILE*>(m_file));
+    m_file = nullptr;
+    m_rate = 0;
+    m_channels = 0;
+    m_frames = 0;
+    m_position = 0;
+}
+
+size_t RecordingReader::Read(std::vector<float>& out, size_t maxFrames)
+{
+    out.clear();
+    if (m_file == nullptr || maxFrames == 0)
+        return 0;
+    m_interleaved.resize(maxFrames * static_cast<size_t>(m_channels));
+    // A damaged or truncated file ends the stream where it can no longer be read.
+    const sf_count_t got = sf_readf_float(static_cast<SNDFILE*>(m_file), m_interleaved.data(),
+                                          static_cast<sf_count_t>(maxFrames));
+    if (got <= 0)
+        return 0;
+    const auto frames = static_cast<size_t>(got);
+    out.resize(frames);
+    const auto channels = static_cast<size_t>(m_channels);
+    for (size_t i = 0; i < frames; ++i) {
+        float sum = 0;
+        for (size_t c = 0; c < channels; ++c)
+            sum += m_interleaved[i * channels + c];
+        out[i] = sum / static_cast<float>(channels);
+    }
+    m_position += got;
+    return frames;
+}
+
+bool IsRecording(const std::string& path)
+{
+    RecordingReader reader;
+    if (!reader.Open(path))
+        return false;
+    // A header alone with nothing after it is not worth decoding as sound.
+    std::vector<float> probe;
+    return reader.Read(probe, 16) > 0;
+}

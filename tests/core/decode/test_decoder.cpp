@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../support/MorseSignal.h"
+#include "core/decode/EnvelopeThreshold.h"
+#include "core/decode/MorseDecoder.h"
+#include "core/decode/TimingClassifier.h"
+#include "core/decode/ToneDetector.h"
+#include "core/decode/ToneFinder.h"
+
+namespace ms = morse_signal;
+
+namespace
+{
+const TNastaveniProgramu kDefaults {};
+
+std::string ToText(const std::string& notation)
+{
+    TNastaveniProgramu upper;
+    upper.VelikostPismen = 0;
+    return Cp1250ToUtf8(PrelozitZPipovky(notation, ms::Alphabet(), Tabulka {}, upper).value_or("<cancelled>"));
+}
+
+// Decodes in blocks of `block` samples and translates the notation back to text (upper case).
+std::string Decode(const std::vector<float>& samples, int rate, size_t block = 1024)
+{
+    MorseDecoder decoder(rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
+    for (size_t at = 0; at < samples.size(); at += block)
+        decoder.process(samples.data() + at, std::min(block, samples.size() - at));
+    decoder.finish();
+    return ToText(decoder.takeNotation());
+}
+} // namespace
+
+TEST(ToneFinder, FindsAndFollowsTheToneInNoise)
+{
+    ms::Options o;
+    o.toneHz = 733;
+    o.snrDb = -10;
+    o.driftHz = 20;
+    const auto samples = ms::Signal(ms::Notation("PARIS PARIS PARIS PARIS PARIS"), o);
+    ToneFinder finder(o.rate);
+    finder.process(samples.data(), samples.size() / 10);
+    ASSERT_TRUE(finder.found());
+    EXPECT_NEAR(finder.frequency(), 733, 3);
+    finder.process(samples.data() + samples.size() / 10, samples.size() - samples.size() / 10);
+    EXPECT_NEAR(finder.frequency(), 753, 3);
+}
+
+TEST(ToneFinder, NoiseAndSilenceHoldNoTone)
+{
+    ms::Options o;
+    o.snrDb = 0;
+    o.amplitude = 0.3;
+    std::vector<float> longNoise;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        o.seed = seed;
+        const auto part = ms::Render({}, o);
+        longNoise.insert(longNoise.end(), part.begin(), part.end());
+    }
+    const std::vector<float> silence(8000 * 5, 0.0f);
+    for (const std::vector<float>* samples : std::initializer_list<const std::vector<float>*> {&longNoise, &silence}) {
+        ToneFinder finder(8000);
+        finder.process(samples->data(), samples->size());
+        EXPECT_FALSE(finder.found());
+    }
+}
+
+TEST(ToneDetector, MeasuresTheAmplitudeOfAMatchedTone)
+{
+    ms::Options o;
+    o.leadMs = 100;
+    o.amplitude = 0.25;
+    const auto samples = ms::Signal(ms::Notation("T"), o); // one dash, 180 ms
+    ToneDetector detector(o.rate);
+    detector.setFrequency(600);
+    detector.setFilterMs(60);
+    detector.process(samples.data(), samples.size());
+    const auto& out = detector.output();
+    ASSERT_FALSE(out.empty());
+    EXPECT_NEAR(*std::max_element(out.begin(), out.end()), 0.25, 0.01);
+    EXPECT_LT(out.front(), 0.001);
+    // 100 Hz away the same tone hardly passes.
+    ToneDetector off(o.rate);
+    off.setFrequency(700);
+    off.setFilterMs(60);
+    off.process(samples.data(), samples.size());
+    EXPECT_LT(*std::max_element(off.output().begin(), off.output().end()), 0.03);
+}
+
+TEST(EnvelopeThreshold, KeepsRunLengthsAndIgnoresShortSpikes)
+{
+    // 60 ms marks of level 1 over a noise floor of 0.05, with a 3 ms spike in the middle gap.
+    std::vector<float> envelope(100, 0.05f);
+    auto add = [&](float level, int ms) { envelope.insert(envelope.end(), static_cast<size_t>(ms), level); };
+    add(1.0f, 60);
+    add(0.05f, 80);
+    add(0.9f, 3);
+    add(0.05f, 100);
+    add(0.8f, 180);
+    add(0.05f, 300);
+    EnvelopeThreshold threshold(1.0);
+    threshold.setDebounceMs(15);
+    threshold.process(envelope.data(), envelope.size());
+    threshold.flush();
+    const auto& runs = threshold.output();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_TRUE(runs[0].mark);
+    EXPECT_DOUBLE_EQ(runs[0].ms, 60);
+    EXPECT_DOUBLE_EQ(runs[1].ms, 183);
+    EXPECT_DOUBLE_EQ(runs[2].ms, 180);
+}
+
+TEST(TimingClassifier, LearnsTheUnitAndWritesCharactersEarly)
+{
+    // "TEST EE" at a 50 ms unit with the program's own dot and dash.
+    TimingClassifier classifier('.', '-');
+    std::vector<KeyRun> runs;
+    auto mark = [&](double ms) { runs.push_back({true, ms}); };
+    auto gap = [&](double ms) { runs.push_back({false, ms}); };
+    mark(150), gap(150), mark(50), gap(150), mark(50), gap(50), mark(50), gap(50), mark(50), gap(150);
+    mark(150), gap(350), mark(50), gap(150), mark(50);
+    classifier.process(runs.data(), runs.size());
+    EXPECT_NEAR(classifier.dotMs(), 50, 5);
+    EXPECT_EQ(classifier.takeNotation(), "-/./.../-//./");
+    // The last character is written once its gap is long enough, before any further mark.
+    classifier.idle(200);
+    EXPECT_EQ(classifier.takeNotation(), "./");
+    classifier.idle(400);
+    EXPECT_EQ(classifier.takeNotation(), "/");
+    const auto characters = classifier.takeCharacters();
+    ASSERT_EQ(characters.size(), 6u);
+    for (const auto& c : characters)
+        EXPECT_GT(c.confidence, 0.9f);
+}
+
+TEST(MorseDecoder, DecodesGeneratedSignals)
+{
+    const std::string text = "CQ CQ DE OK1RAV PSE K";
+    const std::string czech = "CHODÍM ŠŤASTNĚ DOMŮ 73";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        ms::Options options;
+        double secondWpm;   // a speed change to this in mid-text, 0 for none
+    };
+    std::vector<Case> cases;
+    ms::Options clean;
+    cases.push_back({"clean 20 WPM", text, clean, 0});
+    ms::Options slow = clean;
+    slow.wpm = 5;
+    slow.toneHz = 300;
+    cases.push_back({"clean 5 WPM, 300 Hz", "PARIS 5", slow, 0});
+    ms::Options fast = clean;
+    fast.wpm = 60;
+    fast.toneHz = 1500;
+    fast.rate = 48000;
+    cases.push_back({"clean 60 WPM, 1500 Hz, 48 kHz", text, fast, 0});
+    cases.push_back({"Czech letters and CH", czech, clean, 0});
+    ms::Options noisy = clean;
+    noisy.snrDb = 0;
+    cases.push_back({"white noise at 0 dB", text, noisy, 0});
+    ms::Options hand = clean;
+    hand.jitter = 0.25;
+    hand.snrDb = 10;
+    cases.push_back({"hand-sent at +10 dB", text, hand, 0});
+    cases.push_back({"speed 18 to 28 WPM", text, ms::Options {.wpm = 18}, 28});
+    // CH has a code of its own, which only the table knows.
+    ASSERT_NE(ToText(ms::Notation(czech)).find("CH"), std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto samples = c.secondWpm > 0
+                                 ? ms::SpeedChange(ms::Notation(c.text), ms::Notation(c.text), c.options, c.secondWpm)
+                                 : ms::Signal(ms::Notation(c.text), c.options);
+        // What the table gives for the sent code (letters sharing a code read as the table's first).
+        const std::string sent = ToText(ms::Notation(c.text));
+        const std::string expected = c.secondWpm > 0 ? sent + " " + sent : sent;
+        EXPECT_EQ(Decode(samples, c.options.rate), expected);
+    }
+}
+
+TEST(MorseDecoder, BlockSizeDoesNotChangeTheResult)
+{
+    ms::Options o;
+    o.snrDb = 3;
+    const auto samples = ms::Signal(ms::Notation("VVV DE OK1RAV"), o);
+    const std::string whole = Decode(samples, o.rate, samples.size());
+    EXPECT_EQ(whole, "VVV DE OK1RAV");
+    for (size_t block : {1u, 7u, 160u, 4096u})
+        EXPECT_EQ(Decode(samples, o.rate, block), whole) << block;
+}
+
+TEST(MorseDecoder, SilenceAndNoiseGiveNothing)
+{
+    ms::Options o;
+    o.snrDb = 0;
+    std::vector<float> noise;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        o.seed = seed;
+        const auto part = ms::Render({}, o);
+        noise.insert(noise.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(Decode(noise, o.rate), "");
+    EXPECT_EQ(Decode(std::vector<float>(40000, 0.0f), o.rate), "");
+}
+
+TEST(MorseDecoder, CharacterFollowsItsLastElementWithinAWordGap)
+{
+    // Fed as a live input is, 10 ms at a time. Once the speed is known (the start is held back until
+    // then), every character must be written before a word gap has passed after its last element.
+    ms::Options o;
+    o.snrDb = 10;
+    const std::string notation = ms::Notation("VVV DE OK1RAV TEST TEST PARIS PARIS CQ CQ");
+    const auto tones = ms::Tones(notation, o);
+    const auto samples = ms::Signal(notation, o);
+    const auto lead = static_cast<int64_t>(o.leadMs * o.rate / 1000);
+    // The end of each character's last element, in samples of the signal.
+    std::vector<int64_t> ends;
+    {
+        size_t tone = 0;
+        bool inCharacter = false;
+        for (char c : notation + "/") {
+            if (c == kDefaults.StandardniTecka || c == kDefaults.StandardniCarka) {
+                inCharacter = true;
+                ++tone;
+            } else if (inCharacter) {
+                ends.push_back(lead + tones[tone - 1].start + tones[tone - 1].length);
+                inCharacter = false;
+            }
+        }
+    }
+    MorseDecoder decoder(o.rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
+    const size_t block = static_cast<size_t>(o.rate) / 100;
+    const double wordGap = o.rate * 7 * 1.2 / o.wpm;
+    size_t written = 0;
+    int64_t running = -1;   // when the first characters came out
+    int checked = 0;
+    char previous = '/';
+    for (size_t at = 0; at < samples.size(); at += block) {
+        decoder.process(samples.data() + at, std::min(block, samples.size() - at));
+        const std::string out = decoder.takeNotation();
+        const int64_t now = static_cast<int64_t>(std::min(at + block, samples.size()));
+        for (char c : out) {
+            const bool endsCharacter = c == '/' && previous != '/';
+            previous = c;
+            if (!endsCharacter)
+                continue;
+            ASSERT_LT(written, ends.size());
+            if (running >= 0 && ends[written] > running) {
+                EXPECT_LE(static_cast<double>(now - ends[written]), wordGap) << "character " << written;
+                ++checked;
+            }
+            ++written;
+        }
+        if (written > 0 && running < 0)
+            running = now;
+    }
+    EXPECT_GT(checked, 10);
+}
