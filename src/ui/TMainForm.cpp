@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "TabulkaModel.h"
+#include "koch/KochStranka.h"
 #include "core/cmdline/Parametry.h"
 #include "core/lang/TSETranslator.h"
 #include "core/settings/NastaveniIni.h"
@@ -198,6 +199,9 @@ void TMainForm::UkonceniProgramu(QObject*)
     PrekladZrusen = true;
     if (ZkouseniBezi != 0) {
         ZkouseniZastavit(this);
+    }
+    if (tabKoch != nullptr) {
+        tabKoch->Zavri();   // a session cut short by the end of the program is not recorded
     }
     ZnicGenerator();
     if (Parametry.JenCist) {

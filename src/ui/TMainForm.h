@@ -27,6 +27,7 @@ class TabulkaModel;
 class TSETranslator;
 class TToneGen;
 class Prehravani;
+class KochStranka;
 
 // The main window: the menu, three tool bars, the translation page, the two table pages and the
 // two quiz pages. Its handlers are split into files by subsystem (TMainForm_<Subsystem>.cpp).
@@ -139,6 +140,9 @@ public:
     long long DelkaZkouseni = 0;     // seconds from start to stop
     QString SmerZkouseni;            // caption of the direction chosen at start
 
+    // ---- Koch trainer (TMainForm_Koch.cpp; the page lives in koch/) ----
+    void KochovaMetoda(QObject* Sender);
+
     // ---- Text tools (TMainForm_Nastroje.cpp) ----
     void Sifra(QObject* Sender);
     void Tisk(QObject* Sender);
@@ -175,6 +179,7 @@ public:
     QWidget* tabQKody = nullptr;
     QWidget* tabZkouseniDialog = nullptr;
     QWidget* tabZkouseni = nullptr;
+    KochStranka* tabKoch = nullptr;
     QPlainTextEdit* memoZadani = nullptr;
     QPlainTextEdit* memoPreklad = nullptr;
     QSplitter* splitter = nullptr;

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "TabulkaModel.h"
+#include "koch/KochStranka.h"
 #include "platform/ImageList.h"
 
 namespace
@@ -142,6 +143,10 @@ void TMainForm::VytvorMenu()
     QAction* statistika = zkouseni->addAction(ObrazekListy(29), QStringLiteral("Statistika"));
     statistika->setObjectName(QStringLiteral("menuZkouseniStatistika"));
     statistika->setVisible(false);
+    zkouseni->addSeparator();
+    QAction* koch = zkouseni->addAction(ObrazekListy(28), QStringLiteral("Kochova metoda"));
+    koch->setObjectName(QStringLiteral("menuKoch"));
+    connect(koch, &QAction::triggered, this, [this, koch] { KochovaMetoda(koch); });
 
     QMenu* nastroje = addMenu("menuNastroje", "Nástroje",
                               {{"menuZvuk", "Zvukový výstup", 9, &TMainForm::Zapipat},
@@ -341,6 +346,9 @@ void TMainForm::VytvorStranky()
     connect(pageControl, &QTabWidget::currentChanged, this, [this] { ZmenaStranky(pageControl); });
 
     VytvorStrankyZkouseni();
+
+    tabKoch = new KochStranka(this, pageControl);
+    pageControl->setTabVisible(pageControl->addTab(tabKoch, QStringLiteral("Kochova metoda")), false);
 }
 
 QToolButton* TMainForm::tool(const char* name) const
