@@ -19,6 +19,7 @@
 #include "core/cmdline/Parametry.h"
 #include "core/lang/TSETranslator.h"
 #include "core/settings/NastaveniIni.h"
+#include "core/settings/OwnSettings.h"
 #include "core/tables/Zapis.h"
 #include "core/text/Cp1250.h"
 #include "core/text/FileIO.h"
@@ -80,6 +81,7 @@ void TMainForm::SpusteniProgramu(QObject*)
     }
     NactiParametry(arguments);
     NactiNastaveni(NastaveniProgramu, SouborNastaveni, QLocale::system().name().toStdString());
+    VlastniNastaveni.Load(SouborNastaveni);
     ZpracujParametry();
 
     // 10. The language file: the command line's, else the setting's, else Czech.
@@ -207,7 +209,7 @@ void TMainForm::UkonceniProgramu(QObject*)
     if (Parametry.JenCist) {
         return;
     }
-    if (const auto error = UlozNastaveni(NastaveniProgramu, SouborNastaveni)) {
+    if (const auto error = UlozNastaveni(NastaveniProgramu, SouborNastaveni, &VlastniNastaveni)) {
         MessageBox::critical(this, FromCp1250Raw(*error));
     }
     // The tables are separate files: a settings file that cannot be written must not cost the

@@ -113,6 +113,8 @@ public:
     void ZnicGenerator();
     // Cancel while playing: the Translate tool button runs this instead of translating.
     void ZrusitPrehravani(QObject* Sender);
+    // Drops the tones playback scheduled ahead and what was still to be shown with them.
+    void ZrusitNaplanovanePipani();
     void RucniButtonMouseDown(QObject* Sender);
     void RucniButtonMouseUp(QObject* Sender);
     void RucniButtonKeyDown(QObject* Sender);

@@ -187,7 +187,9 @@ void TMainForm::ZrusitPreklad(QObject*)
     menu("menuPrelozit")->setText(prelozit);
     menu("menuPrelozit")->setIcon(ObrazekListy(0));
     if (timerPipani->isActive()) {
+        // Playback stopped from outside: what it scheduled ahead must not sound either.
         timerPipani->stop();
+        ZrusitNaplanovanePipani();
     }
     AkceToolPrelozit = nullptr;
     if (tool("toolTextToMorse")->isChecked()) {

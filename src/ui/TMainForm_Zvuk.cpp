@@ -20,8 +20,9 @@
 #include <deque>
 
 #include "RucniOkno.h"
+#include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/NastaveniProgramu.h"
-#include "core/tables/Zapis.h"
+#include "core/settings/OwnSettings.h"
 #include "core/tone/TToneGen.h"
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
@@ -35,17 +36,6 @@ constexpr int64_t kVzorkuNaMs = SoundOutput::kStreamRate / 1000;
 constexpr int kPredstihMs = 100;
 // A tick never waits longer than its own interval plus this, should the stream's clock stall.
 constexpr int kNejdeleNavic = 200;
-
-enum class Prvek
-{
-    Tecka,
-    Carka,
-    MezeraZnaku,
-    MezeraSlov,
-    MezeraVet,
-    Jiny,
-    Preskocit
-};
 
 // Characters of a Windows-1250 text up to a byte length, counted as the text box counts them
 // (its line breaks are one character where the text has CR LF).
@@ -98,7 +88,7 @@ public:
     }
 
     int64_t zacatek = 0;   // stream sample of the first element
-    int64_t posun = 0;     // ideal offset of the next element from the first, in samples
+    double posunMs = 0;    // ideal offset of the next element from the first
     bool dobiha = false;   // the string ended normally; what is queued is still shown
     std::deque<Zobrazeni> fronta;
     QTimer casovac;
@@ -220,7 +210,7 @@ void TMainForm::Zapipat(QObject*)
     PoziceZvuku = 1;
     PrekladZrusen = false;
     m_prehravani->zacatek = Generator->StreamPosition() + 100 * kVzorkuNaMs;
-    m_prehravani->posun = 0;
+    m_prehravani->posunMs = 0;
     timerPipani->start(100 - kPredstihMs);
 
     // 3. The Translate tool button cancels playback meanwhile.
@@ -228,6 +218,14 @@ void TMainForm::Zapipat(QObject*)
     prelozit->setToolTip(TranslateString(QStringLiteral("Zrušit")));
     prelozit->setIcon(ObrazekListy(1));
     AkceToolPrelozit = &TMainForm::ZrusitPrehravani;
+}
+
+void TMainForm::ZrusitNaplanovanePipani()
+{
+    if (Generator != nullptr)
+        Generator->CancelScheduled();
+    if (m_prehravani != nullptr)
+        m_prehravani->Zrus();
 }
 
 void TMainForm::ZrusitPrehravani(QObject* Sender)
@@ -240,9 +238,7 @@ void TMainForm::ZrusitPrehravani(QObject* Sender)
     }
     // A tone already heard ends by itself; nothing scheduled after it sounds. What was heard stays
     // highlighted, so the user sees where playback stopped.
-    if (Generator != nullptr)
-        Generator->CancelScheduled();
-    m_prehravani->Zrus();
+    ZrusitNaplanovanePipani();
     ZrusitPreklad(Sender);
     timerPipani->stop();
 }
@@ -260,8 +256,8 @@ void TMainForm::ZapipatTimer(QObject*)
         return;
     }
 
-    // 2. The character and its class; settings, string and direction are read anew every tick.
-    const TNastaveniProgramu& n = NastaveniProgramu;
+    // 2.-3. The element at its ideal sample, and the interval to the next one; the settings, the
+    // string and the direction are read anew every tick.
     QPlainTextEdit* memo = nullptr;
     std::string text;
     if (PrehravatZTextu) {
@@ -271,77 +267,24 @@ void TMainForm::ZapipatTimer(QObject*)
         text = ToCp1250(memo->toPlainText());
     }
     const long long length = static_cast<long long>(text.size());
-    const auto at = [&text, length](long long position) {
-        return position >= 1 && position <= length ? text[static_cast<size_t>(position - 1)] : '\0';
-    };
-    const char ch = at(PoziceZvuku);
-    Prvek prvek = Prvek::Jiny;
-    int step = 1;
-    if (ch == '\r') {
-        prvek = Prvek::MezeraVet;
-    } else if (ch == '\t' || ch == ' ') {
-        prvek = Prvek::MezeraZnaku;
-    } else if (ch == '/') {
-        if (at(PoziceZvuku + 1) == '/' && at(PoziceZvuku + 2) == '/') {
-            prvek = Prvek::MezeraVet;
-            step = 3;
-        } else if (at(PoziceZvuku + 1) == '/') {
-            prvek = Prvek::MezeraSlov;
-            step = 2;
-        } else {
-            prvek = Prvek::MezeraZnaku;
-        }
-    } else if (JeTecka(ch, n)) {
-        prvek = Prvek::Tecka;
-    } else if (JeCarka(ch, n)) {
-        prvek = Prvek::Carka;
-    } else if (ch == '\0' || ch == '\n') {
-        prvek = Prvek::Preskocit;
-    }
-
-    // 3. The sound at its ideal sample, and the interval to the next element.
-    const int64_t u = n.DelkaTecky;
-    const int64_t vzorek = m_prehravani->zacatek + m_prehravani->posun;
-    const auto zahraj = [this, vzorek](int frequency, int64_t duration) {
-        Generator->SetFrequency(frequency);
-        Generator->SetDuration(static_cast<int>(std::clamp<int64_t>(duration, 0, 32767)));
+    const ScheduleStep krok =
+        NextScheduleStep(text, PoziceZvuku, NastaveniProgramu, FarnsworthWpmSetting(VlastniNastaveni));
+    const int step = krok.step;
+    const int64_t vzorek = m_prehravani->zacatek + MsToSamples(m_prehravani->posunMs, SoundOutput::kStreamRate);
+    if (krok.frequency != 0) {
+        Generator->SetFrequency(krok.frequency);
+        Generator->SetDuration(krok.toneMs);
         Generator->PlayAt(vzorek);
-    };
-    int64_t interval = 0;
-    switch (prvek) {
-    case Prvek::Tecka:
-        zahraj(n.VyskaTonu, u);
-        interval = (1 + n.MezeraMeziZvuky) * u;
-        break;
-    case Prvek::Carka:
-        zahraj(n.VyskaTonu, n.DelkaCarky * u);
-        interval = (n.DelkaCarky + n.MezeraMeziZvuky) * u;
-        break;
-    case Prvek::MezeraZnaku:
-        interval = (n.MezeraMeziZnaky - 1) * u;
-        break;
-    case Prvek::MezeraSlov:
-        interval = (n.MezeraMeziSlovy - 1) * u;
-        break;
-    case Prvek::MezeraVet:
-        interval = (n.MezeraMeziVetami - 1) * u;
-        break;
-    case Prvek::Jiny:
-        zahraj(n.VyskaChybovehoTonu, u);
-        interval = (1 + n.MezeraMeziZvuky) * u;
-        break;
-    case Prvek::Preskocit:
-        interval = 5;
-        break;
     }
-    interval = std::max<int64_t>(0, interval);
-    m_prehravani->posun += interval * kVzorkuNaMs;
+    m_prehravani->posunMs += krok.intervalMs;
 
     // 4. Advance; what is shown follows the sound of this element.
     if (length < PoziceZvuku + step) {
+        // The timer stops first: the last element is still to sound, and ZrusitPreklad drops what
+        // a running playback scheduled.
         AkceToolPrelozit = nullptr;
-        ZrusitPreklad(this);
         timerPipani->stop();
+        ZrusitPreklad(this);
         m_prehravani->dobiha = true;
         m_prehravani->Pridej({vzorek, nullptr, 0, -1, PrehravatZTextu ? 1 : (memo == memoPreklad ? 3 : 2)});
         return;
@@ -349,9 +292,11 @@ void TMainForm::ZapipatTimer(QObject*)
     PoziceZvuku += step;
     m_prehravani->Pridej({vzorek, memo, memo != nullptr ? DelkaVBoxu(text, PoziceZvuku - 1) : 0, PoziceZvuku, length});
 
-    const int64_t dalsi = m_prehravani->zacatek + m_prehravani->posun - kPredstihMs * kVzorkuNaMs;
+    const int64_t dalsi = m_prehravani->zacatek + MsToSamples(m_prehravani->posunMs, SoundOutput::kStreamRate)
+        - kPredstihMs * kVzorkuNaMs;
     const int64_t ms = (dalsi - Generator->StreamPosition()) / kVzorkuNaMs;
-    timerPipani->setInterval(static_cast<int>(std::clamp<int64_t>(ms, 0, interval + kNejdeleNavic)));
+    const auto nejdele = static_cast<int64_t>(krok.intervalMs) + kNejdeleNavic;
+    timerPipani->setInterval(static_cast<int>(std::clamp<int64_t>(ms, 0, nejdele)));
 }
 
 // ---- Manual keying ----

@@ -32,6 +32,7 @@ private slots:
     void elementsAndGaps_data();
     void elementsAndGaps();
     void cancelDropsWhatWasScheduled();
+    void translationDuringPlaybackDropsWhatWasScheduled();
     void editedSourceIsTranslatedFirst();
     void alphabetPagePlaysTheCurrentRow();
     void keyingStateTable_data();
@@ -220,6 +221,28 @@ void TestZvuk::cancelDropsWhatWasScheduled()
     // What was heard stays highlighted and grows no further; only the progress text goes.
     QCOMPARE(heard(), highlighted);
     QVERIFY(m_form->StatusPanel[2]->text().isEmpty());
+}
+
+void TestZvuk::translationDuringPlaybackDropsWhatWasScheduled()
+{
+    start(QStringLiteral("-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-.-."));
+    m_form->Zapipat(m_form->tool("toolZvuk"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_recorder->entries.size() >= 3, 5000);
+    // The menu's Translate is not playback's Cancel: it translates, and its end stops playback.
+    m_form->menu("menuPrelozit")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->timerPipani->isActive(), 5000);
+    const int64_t stoppedAt = m_recorder->Position();
+    const size_t count = m_recorder->entries.size();
+    QVERIFY(!m_form->memoPreklad->toPlainText().isEmpty());
+    QTest::qWait(400);
+    QCOMPARE(m_recorder->entries.size(), count);
+    QVERIFY(m_recorder->drops >= 1);
+    bool droppedAhead = false;
+    for (const auto& entry : m_recorder->entries) {
+        QCOMPARE(entry.dropped, entry.position > stoppedAt);
+        droppedAhead = droppedAhead || entry.dropped;
+    }
+    QVERIFY(droppedAhead);
 }
 
 void TestZvuk::editedSourceIsTranslatedFirst()

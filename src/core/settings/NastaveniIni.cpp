@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "core/settings/IniFile.h"
+#include "core/settings/OwnSettings.h"
 #include "core/text/Cp1250.h"
 #include "core/text/FileIO.h"
 
@@ -194,7 +195,8 @@ void NactiNastaveni(TNastaveniProgramu& nastaveni, const std::string& soubor, st
     }
 }
 
-std::optional<std::string> UlozNastaveni(const TNastaveniProgramu& nastaveni, const std::string& soubor)
+std::optional<std::string> UlozNastaveni(const TNastaveniProgramu& nastaveni, const std::string& soubor,
+                                         const OwnSettings* vlastni)
 {
     const std::string chyba = "Unable to write to " + soubor;
     IniFile ini;
@@ -205,6 +207,9 @@ std::optional<std::string> UlozNastaveni(const TNastaveniProgramu& nastaveni, co
     }
     for (const Klic& klic : kKlice) {
         ini.WriteString(klic.sekce, klic.klic, Text(nastaveni, klic));
+    }
+    if (vlastni != nullptr) {
+        vlastni->WriteTo(ini);
     }
     if (!ini.Save(soubor)) {
         return chyba;

@@ -6,6 +6,8 @@
 
 #include "core/settings/NastaveniProgramu.h"
 
+class OwnSettings;
+
 // Reading and writing the settings record in its INI file.
 
 // Every field to its built-in default. Touches nothing else.
@@ -17,8 +19,10 @@ void VychoziNastaveni(TNastaveniProgramu& nastaveni);
 void NactiNastaveni(TNastaveniProgramu& nastaveni, const std::string& soubor, std::string_view localeName);
 
 // Writes every field to the file, keeping unknown keys and sections; the file is replaced
-// atomically. Returns the error text "Unable to write to <path>" on failure.
-std::optional<std::string> UlozNastaveni(const TNastaveniProgramu& nastaveni, const std::string& soubor);
+// atomically. The features' own settings, when given, are written into the same file.
+// Returns the error text "Unable to write to <path>" on failure.
+std::optional<std::string> UlozNastaveni(const TNastaveniProgramu& nastaveni, const std::string& soubor,
+                                         const OwnSettings* vlastni = nullptr);
 
 std::string BoolNaText(bool value);
 bool TextNaBool(std::string_view text);

@@ -1,7 +1,6 @@
 #include "koch/KochPrehravani.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/tone/SoundOutput.h"
 #include "core/tone/TToneGen.h"
@@ -78,7 +77,7 @@ void KochPrehravani::Tik()
             continue;
         }
         g->SetFrequency(ton.frequency);
-        g->SetDuration(static_cast<int>(std::clamp<int64_t>(std::llround(ton.length * 1000.0 / m_rozvrh.rate), 0, 32767)));
+        g->SetDuration(std::clamp(ton.toneMs, 0, 32767));
         g->PlayAt(m_zacatek + ton.start);
     }
     if (m_dalsi >= m_rozvrh.tones.size() && Uplynulo() >= m_rozvrh.totalLength) {

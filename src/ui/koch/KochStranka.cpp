@@ -22,6 +22,7 @@
 
 #include "TMainForm.h"
 #include "core/settings/NastaveniProgramu.h"
+#include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/OwnSettings.h"
 #include "core/text/Cp1250.h"
 #include "core/tone/SoundOutput.h"
@@ -65,7 +66,7 @@ QSpinBox* Cislo(QWidget* parent, const char* name, int min, int max)
 // The Farnsworth speed from the general speed settings, when another part of the program set it.
 int VychoziEfektivni()
 {
-    return static_cast<int>(std::lround(VlastniNastaveni.GetDouble("Rychlost", "FarnsworthWpm", 0, 0, 60)));
+    return std::clamp(static_cast<int>(std::lround(FarnsworthWpmSetting(VlastniNastaveni))), 0, 60);
 }
 
 QString Cas(int64_t vzorku)
