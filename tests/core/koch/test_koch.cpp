@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 
 #include "../support/TempDir.h"
 #include "core/koch/KochKurz.h"
 #include "core/koch/PostupKoch.h"
+#include "core/koch/SezeniKoch.h"
 #include "core/koch/VyberZnaku.h"
 #include "core/koch/Zarovnani.h"
 #include "core/tables/SouboryTabulek.h"
@@ -291,4 +293,64 @@ TEST(Koch, ShippedCoursesMatchTheirTables)
         EXPECT_EQ(k.Kurz.ZnakyLekce(1), (std::vector<std::string> { "K", "M" })) << j.jazyk;
         EXPECT_EQ(std::count(k.Kurz.Poradi.begin(), k.Kurz.Poradi.end(), "CH"), j.ch ? 1 : 0) << j.jazyk;
     }
+}
+
+// ---- Session plan ----
+
+TEST(Koch, SessionFillsItsTimeWithGroupsOfTheLesson)
+{
+    Tabulka abeceda;
+    const std::string t = "\xB7";
+    abeceda.Radky = { { "K", "-" + t + "-", "" }, { "M", "--", "" }, { "CH", "----", "" } };
+    ParametrySezeni p;
+    p.Znaky = { "K", "M", "CH", "Q" };  // Q is not in the table: never drawn
+    p.Vahy = { 1, 1, 1, 100 };
+    p.DelkaSkupiny = 3;
+    p.TrvaniMs = 5000;
+    p.Wpm = 20;
+    TNahoda nahoda(5);
+    const TNastaveniProgramu n;
+    const int rate = 1000;
+    const PlanSezeni plan = NaplanujSezeni(p, abeceda, n, rate, [&nahoda](int k) { return nahoda(k); });
+
+    ASSERT_FALSE(plan.Skupiny.empty());
+    // The last group reaches the set time; without it the time would not be filled.
+    EXPECT_GE(plan.Rozvrh.totalLength, 5000);
+    TNastaveniProgramu rychlost = n;
+    rychlost.DelkaTecky = 60;  // 20 WPM
+    std::string bezPosledni = plan.Morse.substr(0, static_cast<size_t>(plan.ZacatkySkupin.back() - 1));
+    EXPECT_LT(BuildSchedule(bezPosledni, rychlost, rate).totalLength, 5000);
+
+    std::string morse;
+    for (size_t g = 0; g < plan.Skupiny.size(); ++g) {
+        ASSERT_EQ(plan.Skupiny[g].size(), 3u);
+        EXPECT_EQ(plan.ZacatkySkupin[g], static_cast<long long>(morse.size() + (g == 0 ? 1 : 3)));
+        morse += g == 0 ? "" : "//";
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NE(plan.Skupiny[g][i], "Q");
+            morse += (i == 0 ? "" : "/") + KodZnaku(abeceda, plan.Skupiny[g][i]);
+        }
+    }
+    EXPECT_EQ(plan.Morse, morse);
+    EXPECT_EQ(plan.Rozvrh.tones.front().length, 3 * 60);  // every character here starts with a dash
+
+    // A stop counts the groups whose first tone had started.
+    const int64_t druha = plan.Rozvrh.tones[0].start;
+    EXPECT_EQ(plan.Odeslane(druha).size(), 3u);
+    EXPECT_TRUE(plan.Odeslane(-1).empty());
+    size_t vsech = 0;
+    for (const auto& s : plan.Skupiny) {
+        vsech += s.size();
+    }
+    EXPECT_EQ(plan.Odeslane(std::numeric_limits<int64_t>::max()).size(), vsech);
+    const ScheduledTone* druhaSkupina = nullptr;
+    for (const ScheduledTone& ton : plan.Rozvrh.tones) {
+        if (plan.Skupiny.size() > 1 && ton.position >= plan.ZacatkySkupin[1]) {
+            druhaSkupina = &ton;
+            break;
+        }
+    }
+    ASSERT_NE(druhaSkupina, nullptr);
+    EXPECT_EQ(plan.Odeslane(druhaSkupina->start - 1).size(), 3u);
+    EXPECT_EQ(plan.Odeslane(druhaSkupina->start).size(), 6u);
 }
