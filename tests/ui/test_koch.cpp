@@ -121,7 +121,7 @@ void TestKoch::start(const QString& language)
     TMainForm::setProgramFolderForTesting(m_folder->path(),
                                           { QStringLiteral("-READONLY"), QStringLiteral("-LANGUAGE") + language });
     m_form = std::make_unique<TMainForm>();
-    m_form->resize(1200, 860);
+    m_form->setGeometry(0, 0, 1270, 860);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_form->activateWindow();

@@ -31,7 +31,11 @@ QChartView* NovyGraf(QWidget* parent, const char* name)
 // Neighbouring lessons get clearly different colours.
 QColor BarvaLekce(int lekce)
 {
-    return QColor::fromHsv((lekce * 67) % 360, 200, 200);
+    static const QColor barvy[] = { QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44),
+                                    QColor(214, 39, 40),  QColor(148, 103, 189), QColor(140, 86, 75),
+                                    QColor(227, 119, 194), QColor(127, 127, 127), QColor(188, 189, 34),
+                                    QColor(23, 190, 207) };
+    return barvy[static_cast<size_t>(std::max(0, lekce - 1)) % std::size(barvy)];
 }
 
 QValueAxis* OsaProcent(QChart* chart)
@@ -62,7 +66,6 @@ void KochGrafy::Ukaz(const std::vector<ZaznamKoch>& zaznamy, const std::vector<s
     }
     chart->setTitle(TranslateString(QStringLiteral("Úspěšnost tréninků")));
     auto* cas = new QDateTimeAxis;
-    cas->setFormat(QStringLiteral("d.M. hh:mm"));
     cas->setTickCount(4);
     chart->addAxis(cas, Qt::AlignBottom);
     QValueAxis* procenta = OsaProcent(chart);
@@ -105,8 +108,14 @@ void KochGrafy::Ukaz(const std::vector<ZaznamKoch>& zaznamy, const std::vector<s
     // A single session still gets a readable axis around it.
     const qint64 okraj = std::max<qint64>(60000, (doCasu - od) / 20);
     const qint64 ted = QDateTime::currentMSecsSinceEpoch();
-    cas->setRange(QDateTime::fromMSecsSinceEpoch((od == 0 ? ted : od) - okraj),
-                  QDateTime::fromMSecsSinceEpoch((doCasu == 0 ? ted : doCasu) + okraj));
+    const QDateTime zacatek = QDateTime::fromMSecsSinceEpoch((od == 0 ? ted : od) - okraj);
+    const QDateTime konec = QDateTime::fromMSecsSinceEpoch((doCasu == 0 ? ted : doCasu) + okraj);
+    cas->setRange(zacatek, konec);
+    // Labels as fine as the range needs, so that no two ticks read the same.
+    const qint64 rozsah = zacatek.msecsTo(konec);
+    cas->setFormat(rozsah < 3600 * 1000 ? QStringLiteral("hh:mm:ss")
+                       : rozsah < 24 * 3600 * 1000 ? QStringLiteral("hh:mm")
+                                                   : QStringLiteral("d.M."));
 
     // Recent accuracy per character.
     chart = m_znaky->chart();
