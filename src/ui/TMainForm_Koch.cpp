@@ -7,6 +7,9 @@
 
 void TMainForm::KochovaMetoda(QObject*)
 {
+    if (pageControl->indexOf(tabKoch) < 0) {
+        pageControl->addTab(tabKoch, tabKoch->windowTitle());
+    }
     pageControl->setTabVisible(pageControl->indexOf(tabKoch), true);
     pageControl->setCurrentWidget(tabKoch);
     ZmenaStranky(tabKoch);

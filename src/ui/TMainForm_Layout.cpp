@@ -347,8 +347,11 @@ void TMainForm::VytvorStranky()
 
     VytvorStrankyZkouseni();
 
-    tabKoch = new KochStranka(this, pageControl);
-    pageControl->setTabVisible(pageControl->addTab(tabKoch, QStringLiteral("Kochova metoda")), false);
+    // The Koch page joins the page control when it is first opened; until then it waits hidden,
+    // its caption kept as its window title, where relabelling also reaches it.
+    tabKoch = new KochStranka(this, this);
+    tabKoch->setWindowTitle(QStringLiteral("Kochova metoda"));
+    tabKoch->hide();
 }
 
 QToolButton* TMainForm::tool(const char* name) const

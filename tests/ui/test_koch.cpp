@@ -351,6 +351,7 @@ void TestKoch::englishHasItsOwnCourseAndTexts()
     start(QStringLiteral("english"));
     open();
     QCOMPARE(W<QAction>(*m_form, "menuKoch")->text(), QStringLiteral("Koch method"));
+    QCOMPARE(m_form->pageControl->tabText(m_form->pageControl->indexOf(page())), QStringLiteral("Koch method"));
     QCOMPARE(W<QPushButton>(*m_form, "buttonKochZacit")->text(), QStringLiteral("Start"));
     QCOMPARE(W<QComboBox>(*m_form, "comboKochLekce")->count(), 39);  // the standard 40 characters
     QCOMPARE(W<QLabel>(*m_form, "labelKochOtevrena")->text(), QStringLiteral("Open lesson: 1"));

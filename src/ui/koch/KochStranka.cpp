@@ -456,8 +456,11 @@ void KochStranka::Zavri()
     m_prehravani->Zastav();
     m_dobeh.stop();
     NastavStav(false);
-    m_form->pageControl->setTabVisible(m_form->pageControl->indexOf(this), false);
-    m_form->pageControl->setCurrentWidget(m_form->tabPreklad);
+    const int index = m_form->pageControl->indexOf(this);
+    if (index >= 0 && m_form->pageControl->isTabVisible(index)) {
+        m_form->pageControl->setTabVisible(index, false);
+        m_form->pageControl->setCurrentWidget(m_form->tabPreklad);
+    }
 }
 
 void KochStranka::Vyhodnot(int64_t vzorek)
@@ -596,7 +599,8 @@ void KochStranka::PoPrekladu()
     m_efektivni->setSpecialValueText(TranslateString(QStringLiteral("vypnuto")));
     m_skupina->setItemText(m_skupina->count() - 1, TranslateString(QStringLiteral("náhodná")));
     UkazZbyvajiciCas();
-    if (!m_bezi && m_form->pageControl != nullptr && m_form->pageControl->isTabVisible(m_form->pageControl->indexOf(this))) {
+    const int index = m_form->pageControl != nullptr ? m_form->pageControl->indexOf(this) : -1;
+    if (!m_bezi && index >= 0 && m_form->pageControl->isTabVisible(index)) {
         // A new language may bring its own course.
         if (m_jazykKurzu != NastaveniProgramu.Jazyk) {
             NactiKurz();
