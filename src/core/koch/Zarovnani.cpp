@@ -36,52 +36,65 @@ std::vector<KrokZarovnani> Zarovnej(const std::vector<std::string>& odeslane, co
     const size_t n = odeslane.size();
     const size_t m = opsane.size();
     // Cost of aligning the first i sent with the first j copied characters: errors first, then
-    // fewer right characters counts as dearer.
+    // fewer right characters counts as dearer. Two rows of costs and one byte per cell for the way
+    // back keep a ten-minute session at 40 WPM (some 2000 characters a side) to a few megabytes.
     struct Cena
     {
         int chyby = 0;
         int shody = 0;
         bool operator<(const Cena& o) const { return chyby != o.chyby ? chyby < o.chyby : shody > o.shody; }
     };
-    std::vector<std::vector<Cena>> c(n + 1, std::vector<Cena>(m + 1));
-    for (size_t i = 1; i <= n; ++i) {
-        c[i][0] = { static_cast<int>(i), 0 };
-    }
+    enum : unsigned char { Diagonala, Nahoru, Doleva };
+    std::vector<unsigned char> cesta((n + 1) * (m + 1), Diagonala);
+    const auto smer = [&cesta, m](size_t i, size_t j) -> unsigned char& { return cesta[i * (m + 1) + j]; };
+    std::vector<Cena> predchozi(m + 1);
+    std::vector<Cena> radek(m + 1);
     for (size_t j = 1; j <= m; ++j) {
-        c[0][j] = { static_cast<int>(j), 0 };
+        predchozi[j] = { static_cast<int>(j), 0 };
+        smer(0, j) = Doleva;
     }
     for (size_t i = 1; i <= n; ++i) {
+        radek[0] = { static_cast<int>(i), 0 };
+        smer(i, 0) = Nahoru;
         for (size_t j = 1; j <= m; ++j) {
             const bool stejne = odeslane[i - 1] == opsane[j - 1];
-            Cena nejlepsi = { c[i - 1][j - 1].chyby + (stejne ? 0 : 1), c[i - 1][j - 1].shody + (stejne ? 1 : 0) };
-            const Cena vynechany = { c[i - 1][j].chyby + 1, c[i - 1][j].shody };
-            const Cena navic = { c[i][j - 1].chyby + 1, c[i][j - 1].shody };
-            nejlepsi = std::min({ nejlepsi, vynechany, navic });
-            c[i][j] = nejlepsi;
+            // Ties go to the diagonal, then to a missed character, then to an extra one.
+            Cena nejlepsi = { predchozi[j - 1].chyby + (stejne ? 0 : 1), predchozi[j - 1].shody + (stejne ? 1 : 0) };
+            unsigned char kam = Diagonala;
+            const Cena vynechany = { predchozi[j].chyby + 1, predchozi[j].shody };
+            if (vynechany < nejlepsi) {
+                nejlepsi = vynechany;
+                kam = Nahoru;
+            }
+            const Cena navic = { radek[j - 1].chyby + 1, radek[j - 1].shody };
+            if (navic < nejlepsi) {
+                nejlepsi = navic;
+                kam = Doleva;
+            }
+            radek[j] = nejlepsi;
+            smer(i, j) = kam;
         }
+        std::swap(predchozi, radek);
     }
-    // Back from the end, preferring the diagonal, then a missed character, then an extra one.
     std::vector<KrokZarovnani> kroky;
     size_t i = n;
     size_t j = m;
     while (i > 0 || j > 0) {
-        if (i > 0 && j > 0) {
-            const bool stejne = odeslane[i - 1] == opsane[j - 1];
-            const Cena diag = { c[i - 1][j - 1].chyby + (stejne ? 0 : 1), c[i - 1][j - 1].shody + (stejne ? 1 : 0) };
-            if (diag.chyby == c[i][j].chyby && diag.shody == c[i][j].shody) {
-                kroky.push_back({ stejne ? DruhKroku::Shoda : DruhKroku::Zamena, static_cast<int>(i - 1),
-                                  static_cast<int>(j - 1) });
-                --i;
-                --j;
-                continue;
-            }
-        }
-        if (i > 0 && c[i - 1][j].chyby + 1 == c[i][j].chyby && c[i - 1][j].shody == c[i][j].shody) {
+        switch (smer(i, j)) {
+        case Diagonala:
+            kroky.push_back({ odeslane[i - 1] == opsane[j - 1] ? DruhKroku::Shoda : DruhKroku::Zamena,
+                              static_cast<int>(i - 1), static_cast<int>(j - 1) });
+            --i;
+            --j;
+            break;
+        case Nahoru:
             kroky.push_back({ DruhKroku::Vynechany, static_cast<int>(i - 1), -1 });
             --i;
-        } else {
+            break;
+        default:
             kroky.push_back({ DruhKroku::Navic, -1, static_cast<int>(j - 1) });
             --j;
+            break;
         }
     }
     std::reverse(kroky.begin(), kroky.end());

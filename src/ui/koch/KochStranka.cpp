@@ -18,6 +18,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <set>
 
 #include "TMainForm.h"
@@ -306,6 +308,9 @@ void KochStranka::NactiPostup()
 
 void KochStranka::Otevri()
 {
+    if (m_bezi) {
+        return;  // the page is only brought forward; the session goes on
+    }
     if (m_kurz.Poradi.empty() || m_jazykKurzu != NastaveniProgramu.Jazyk) {
         NactiKurz();
     }
