@@ -184,7 +184,7 @@ void TAboutForm::Zobrazit(QObject*)
     const QString flag = SouborVlajky(NastaveniProgramu.Jazyk);
     QPixmap pixmap;
     if (QFile::exists(flag) && pixmap.load(flag, "BMP")) {
-        imageJazyk->setPixmap(pixmap.scaled(imageJazyk->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+        imageJazyk->setPixmap(pixmap.scaled(imageJazyk->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         imageJazyk->show();
     } else {
         imageJazyk->clear();

@@ -48,6 +48,8 @@ void TMainForm::PoPrekladu(QObject*)
     QKody.Hlavicka = Hlavicka("Q-Kód", "Význam", "Otázka");
     modelAbeceda->refreshHeader();
     modelQKody->refreshHeader();
+    // A translated heading may need a wider first column.
+    ZmenaVelikosti(this);
 
     // 4. Character counts of the two boxes.
     StatusPanel[0]->setText(TextPoctu(PocetZnaku(memoZadani)));

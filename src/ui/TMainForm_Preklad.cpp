@@ -15,12 +15,15 @@
 #include <QToolButton>
 
 #include "TabulkaModel.h"
+#include "core/prosign/Prosigny.h"
+#include "core/settings/OwnSettings.h"
 #include "core/tables/SouboryTabulek.h"
 #include "core/tables/Zapis.h"
 #include "core/translate/Preklad.h"
 #include "dialogs/MessageBox.h"
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
+#include "prosign/VolbaProsignu.h"
 
 namespace
 {
@@ -274,7 +277,8 @@ void TMainForm::PrelozitDoPipovky(QObject* Sender)
     PrekladZacina();
     PrekladBezi = true;
     const std::optional<std::string> vysledek =
-        ::PrelozitDoPipovky(vstup, abeceda, &alternativy, nastaveni, [this](size_t hotovo, size_t celkem) {
+        PrelozitDoPipovkySProsigny(vstup, abeceda, &alternativy, nastaveni, ProsignyZapnuty(VlastniNastaveni),
+                                   [this](size_t hotovo, size_t celkem) {
             ProcentHotovo(static_cast<long long>(hotovo), static_cast<long long>(celkem));
             QCoreApplication::processEvents();
             return PrekladZrusen;
@@ -320,11 +324,13 @@ void TMainForm::PrelozitZPipovky(QObject* Sender)
     const TNastaveniProgramu nastaveni = NastaveniProgramu;
     const Tabulka abeceda = Abeceda;
     const Tabulka qkody = QKody;
+    const std::optional<Tabulka> prosigny = ProsignyProPreklad(nastaveni);
 
     PrekladZacina();
     PrekladBezi = true;
     const std::optional<std::string> vysledek =
-        ::PrelozitZPipovky(vstup, abeceda, qkody, nastaveni, [this](size_t hotovo, size_t celkem) {
+        PrelozitZPipovkySProsigny(vstup, abeceda, qkody, prosigny ? &*prosigny : nullptr, nastaveni,
+                                  [this](size_t hotovo, size_t celkem) {
             // The Q-code pass reports no total: it only lets events through.
             ProcentHotovo(static_cast<long long>(hotovo), static_cast<long long>(celkem));
             QCoreApplication::processEvents();

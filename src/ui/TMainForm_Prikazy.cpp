@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -127,7 +128,7 @@ void TMainForm::Funkce(QObject* Sender)
     } else if (SenderJe(Sender, {"toolKonec", "toolKonec2", "toolKonec3", "menuKonec"})) {
         close();
     } else if (SenderJe(Sender, {"menuNapoveda"})) {
-        ZobrazNapovedu(SlozkaNapovedy(FromCp1250Raw(NastaveniProgramu.Jazyk)) + QStringLiteral("/index.html"));
+        ZobrazNapovedu(SlozkaNapovedy(ZobrazenyJazyk()) + QStringLiteral("/index.html"));
     }
 }
 
@@ -184,14 +185,18 @@ void TMainForm::ZmenaStranky(QObject* Sender)
 
 void TMainForm::ZmenaVelikosti(QObject*)
 {
+    // The first columns are 55 pixels wide, or as wide as their translated headings need.
+    const auto prvni = [](QTableView* grid) { return std::max(55, grid->horizontalHeader()->sectionSizeHint(0)); };
     const int abeceda = SirkaMrizky(gridAbeceda);
-    gridAbeceda->setColumnWidth(0, 55);
+    const int znak = prvni(gridAbeceda);
+    gridAbeceda->setColumnWidth(0, znak);
     gridAbeceda->setColumnWidth(1, 70);
-    gridAbeceda->setColumnWidth(2, std::max(0, abeceda - 125));
+    gridAbeceda->setColumnWidth(2, std::max(0, abeceda - znak - 70));
 
     const int qkody = SirkaMrizky(gridQKody);
-    const int half = std::max(0, (qkody - 55) / 2);
-    gridQKody->setColumnWidth(0, 55);
+    const int kod = prvni(gridQKody);
+    const int half = std::max(0, (qkody - kod) / 2);
+    gridQKody->setColumnWidth(0, kod);
     gridQKody->setColumnWidth(1, half);
     gridQKody->setColumnWidth(2, half);
 }

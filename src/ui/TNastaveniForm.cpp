@@ -17,6 +17,7 @@
 #include "lang/LanguageBinding.h"
 #include "lang/LanguageEditor.h"
 #include "platform/Texts.h"
+#include "prosign/VolbaProsignu.h"
 #include "ui_TNastaveniForm.h"
 
 namespace
@@ -133,6 +134,7 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     connect(m_ui->buttonUpravit, &QPushButton::clicked, this, [this] { NovyNeboUpravitJazyk(m_ui->buttonUpravit); });
     connect(m_ui->trackRychlost, &QSlider::valueChanged, this, [this] { ZmenaRychlosti(m_ui->trackRychlost); });
     connect(m_ui->spinDelkaTecky, &QSpinBox::valueChanged, this, [this] { ZmenaRychlosti(m_ui->spinDelkaTecky); });
+    PripojVolbuProsignu(this);
 }
 
 TNastaveniForm::~TNastaveniForm() = default;

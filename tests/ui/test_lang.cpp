@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "core/lang/TSETranslator.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "dialogs/MessageBox.h"
+#include "help/Napoveda.h"
 #include "lang/LanguageBinding.h"
 #include "lang/LanguageEditor.h"
 #include "platform/Texts.h"
@@ -184,26 +186,40 @@ void TestLang::startsInTheChosenLanguage_data()
 {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("setting") << QByteArray("[Obecne]\r\nJazyk=english.lng\r\n") << QStringList {};
+    QTest::addColumn<bool>("english");
+    QTest::newRow("setting") << QByteArray("[Obecne]\r\nJazyk=english.lng\r\n") << QStringList {} << true;
     QTest::newRow("command line") << QByteArray("[Obecne]\r\nJazyk=czech.lng\r\n")
-                                  << QStringList { QStringLiteral("-LANGUAGEenglish") };
+                                  << QStringList { QStringLiteral("-LANGUAGEenglish") } << true;
+    QTest::newRow("command line Czech over English setting")
+        << QByteArray("[Obecne]\r\nJazyk=english.lng\r\n") << QStringList { QStringLiteral("-LANGUAGEczech") }
+        << false;
     QTest::newRow("missing file falls back to Czech")
-        << QByteArray("[Obecne]\r\nJazyk=klingon.lng\r\n") << QStringList { QStringLiteral("-LANGUAGEnone") };
+        << QByteArray("[Obecne]\r\nJazyk=klingon.lng\r\n") << QStringList { QStringLiteral("-LANGUAGEnone") }
+        << false;
 }
 
 void TestLang::startsInTheChosenLanguage()
 {
     QFETCH(QByteArray, settings);
     QFETCH(QStringList, arguments);
+    QFETCH(bool, english);
     WriteFile(m_folder->file(QStringLiteral("raviziv.ini")), settings);
     start(QStringList { QStringLiteral("-READONLY") } + arguments);
-    const bool english = QByteArray(QTest::currentDataTag()) != "missing file falls back to Czech";
     QCOMPARE(m_form->menu("menuNastaveni")->text(), english ? QStringLiteral("Settings") : QStringLiteral("Nastavení"));
     QCOMPARE(
         m_form->tool("toolPrelozit")->toolTip(), english ? QStringLiteral("Translate") : QStringLiteral("Přeložit"));
     QCOMPARE(m_form->pageControl->tabText(1), english ? QStringLiteral("Alphabet") : QStringLiteral("Abeceda"));
     QCOMPARE(
         FromCp1250(Prekladac->FLanguageInfo.Language), english ? QStringLiteral("English") : QStringLiteral("Čeština"));
+    // Help pages follow the language the windows show, whatever the saved setting says.
+    QCOMPARE(TemaProJazyk(QStringLiteral("cz/nastaveni.html#zvuk"), ZobrazenyJazyk()),
+             english ? QStringLiteral("en/nastaveni.html#zvuk") : QStringLiteral("cz/nastaveni.html#zvuk"));
+    // The first column is as wide as its heading needs, and never narrower than before.
+    QHeaderView* header = m_form->gridAbeceda->horizontalHeader();
+    QCOMPARE(m_form->gridAbeceda->model()->headerData(0, Qt::Horizontal).toString(),
+             english ? QStringLiteral("Character") : QStringLiteral("Znak"));
+    QVERIFY(m_form->gridAbeceda->columnWidth(0) >= std::max(55, header->sectionSizeHint(0)));
+    QVERIFY(m_form->gridQKody->columnWidth(0) >= m_form->gridQKody->horizontalHeader()->sectionSizeHint(0));
 
     // The About page names the file in use, while its flag follows the setting.
     auto* about = qobject_cast<TAboutForm*>(Window("AboutForm"));

@@ -22,11 +22,13 @@
 #include "RavizivApp.h"
 #include "TMainForm.h"
 #include "TNastaveniForm.h"
+#include "core/lang/TSETranslator.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/text/Cp1250.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
 #include "help/Napoveda.h"
+#include "platform/Texts.h"
 #include "support/UiFixture.h"
 #include "support/TestFolder.h"
 
@@ -242,9 +244,14 @@ void TestPrikazy::helpFollowsTheLanguageAndTheFocusedWindow()
         const char* page;
     };
     Okno o;
+    // Help follows the language file the windows show; the saved setting stays Czech throughout.
+    const auto zobrazit = [](const char* jazyk) {
+        Prekladac->SetLanguageFile(SlozkaProgramu + "jazyky/" + jazyk);
+        NastaveniProgramu.Jazyk = "czech.lng";
+    };
     for (const Case c : {Case{"english.lng", "en/index.html"}, Case{"czech.lng", "cz/index.html"},
                          Case{"English.lng", "cz/index.html"}, Case{"my-english-2.lng", "en/index.html"}}) {
-        NastaveniProgramu.Jazyk = c.jazyk;
+        zobrazit(c.jazyk);
         o.form->menu("menuNapoveda")->trigger();
         NapovedaOkno* help = HelpWindow();
         QVERIFY(help != nullptr);
@@ -252,16 +259,16 @@ void TestPrikazy::helpFollowsTheLanguageAndTheFocusedWindow()
     }
 
     // F1: the main window's keyword; in the settings dialog the page's own keyword.
-    NastaveniProgramu.Jazyk = "czech.lng";
+    zobrazit("czech.lng");
     QApplication::setActiveWindow(o.form.get());
     o.form->memoZadani->setFocus();
     QTest::keyClick(o.form->memoZadani, Qt::Key_F1);
     QVERIFY(HelpWindow()->browser()->source().toLocalFile().endsWith(QStringLiteral("cz/hlavniokno.html")));
     // An English user gets the same page in English.
-    NastaveniProgramu.Jazyk = "english.lng";
+    zobrazit("english.lng");
     QTest::keyClick(o.form->memoZadani, Qt::Key_F1);
     QVERIFY(HelpWindow()->browser()->source().toLocalFile().endsWith(QStringLiteral("en/hlavniokno.html")));
-    NastaveniProgramu.Jazyk = "czech.lng";
+    zobrazit("czech.lng");
 
     QString source;
     NaDialog([&](QDialog* dialog) {

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/lang/TSETranslator.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "platform/Texts.h"
 
@@ -37,7 +38,7 @@ protected:
             // The key goes to the focused widget first, so the receiver is where the user is.
             const QString keyword = KlicNapovedy(static_cast<QWidget*>(watched));
             if (!keyword.isEmpty()) {
-                ZobrazNapovedu(TemaProJazyk(keyword, QString::fromStdString(NastaveniProgramu.Jazyk)));
+                ZobrazNapovedu(TemaProJazyk(keyword, ZobrazenyJazyk()));
                 return true;
             }
         }
@@ -60,6 +61,13 @@ QString TemaProJazyk(const QString& keyword, const QString& jazyk)
     const QString translated = SlozkaNapovedy(jazyk) + keyword.mid(slash);
     const QString page = translated.section(QLatin1Char('#'), 0, 0);
     return QFileInfo::exists(FromNativePath(SlozkaProgramu) + page) ? translated : keyword;
+}
+
+QString ZobrazenyJazyk()
+{
+    if (Prekladac != nullptr && !Prekladac->LanguageFile().empty())
+        return QFileInfo(FromNativePath(Prekladac->LanguageFile())).fileName();
+    return FromCp1250Raw(NastaveniProgramu.Jazyk);
 }
 
 QString KlicNapovedy(const QWidget* widget)

@@ -18,6 +18,9 @@ inline constexpr const char* kHelpKeywordProperty = "helpKeyword";
 QString SlozkaNapovedy(const QString& jazyk);
 // The topic shown for a keyword: its page in the folder of the current language when that page exists.
 QString TemaProJazyk(const QString& keyword, const QString& jazyk);
+// The language file whose texts the windows show (the command line's choice included), by its
+// file name; the saved setting before any language file is loaded.
+QString ZobrazenyJazyk();
 // The help keyword that F1 would show for a widget ("" when it and its parents carry none).
 QString KlicNapovedy(const QWidget* widget);
 
