@@ -10,6 +10,7 @@ packages=(
     xvfb xauth imagemagick fonts-dejavu-core
     pulseaudio pulseaudio-utils sox
     poppler-utils
+    desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "RavizivApp.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include "Forms.h"
 #include "TAboutForm.h"
@@ -27,6 +28,9 @@ int RunRaviziv(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Raviziv"));
     QApplication::setApplicationDisplayName(QStringLiteral("Raviziv"));
     QApplication::setApplicationVersion(QStringLiteral("3.0"));
+    // The desktop entry and the icon of an installed program; a portable one has no theme icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.raviziv"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("raviziv")));
 
     // The main window first: its creation reads the settings and must not touch the dialogs.
     TMainForm mainForm;

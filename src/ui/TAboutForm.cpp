@@ -13,6 +13,7 @@
 
 #include "Forms.h"
 #include "core/lang/TSETranslator.h"
+#include "core/paths/ProgramPaths.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "help/Napoveda.h"
 #include "platform/ImageList.h"
@@ -70,7 +71,7 @@ QString SouborVlajky(const std::string& jazyk)
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
         name.erase(dot);
     }
-    return FromNativePath(SlozkaProgramu + "jazyky/" + name + ".bmp");
+    return FromNativePath(UmisteniSouboru.Find("jazyky/" + name + ".bmp"));
 }
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "koch/KochStranka.h"
 #include "core/cmdline/Parametry.h"
 #include "core/lang/TSETranslator.h"
+#include "core/paths/ProgramPaths.h"
 #include "core/settings/NastaveniIni.h"
 #include "core/settings/OwnSettings.h"
 #include "core/tables/Zapis.h"
@@ -59,21 +60,20 @@ TMainForm::~TMainForm()
 
 void TMainForm::SpusteniProgramu(QObject*)
 {
-    // 1. The program's folder, with its trailing separator.
-    QString folder = g_testingFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_testingFolder;
-    if (!folder.endsWith(QLatin1Char('/'))) {
-        folder += QLatin1Char('/');
-    }
-    SlozkaProgramu = NativePath(folder);
+    // 1. The program's folder, with its trailing separator: where the read-only data is. Files the
+    // program writes go to the user's folder, which is the same folder unless installed.
+    const QString folder = g_testingFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_testingFolder;
+    UmisteniSouboru = ProgramPaths::Detect(NativePath(folder), ProgramPaths::ProcessEnvironment());
+    SlozkaProgramu = UmisteniSouboru.DataFolder();
 
     // 2.-4. The language translator with its template; relabelling ends in PoPrekladu.
     m_prekladac = std::make_unique<TSETranslator>();
     Prekladac = m_prekladac.get();
-    Prekladac->LoadTemplateFile(SlozkaProgramu + "jazyky/raviziv26.lnd");
+    Prekladac->LoadTemplateFile(UmisteniSouboru.Find("jazyky/raviziv26.lnd"));
     Prekladac->OnAfterTranslation = [this] { PoPrekladu(nullptr); };
 
     // 6.-9. Settings file, command line, settings.
-    SouborNastaveni = SlozkaProgramu + "raviziv.ini";
+    SouborNastaveni = UmisteniSouboru.UserFile("raviziv.ini");
     std::vector<std::string> arguments;
     const QStringList given = g_testingFolder.isEmpty() ? QCoreApplication::arguments().mid(1) : g_testingArguments;
     for (const QString& argument : given) {
@@ -85,7 +85,7 @@ void TMainForm::SpusteniProgramu(QObject*)
     ZpracujParametry();
 
     // 10. The language file: the command line's, else the setting's, else Czech.
-    Prekladac->SetLanguageFile(VyberSouborJazyka(Parametry.SouborJazyka, SlozkaProgramu, NastaveniProgramu.Jazyk));
+    Prekladac->SetLanguageFile(VyberSouborJazyka(Parametry.SouborJazyka, UmisteniSouboru, NastaveniProgramu.Jazyk));
 
     // 11.-13. Display settings, grid colours, tool bars.
     AplikujNastaveni();
@@ -209,6 +209,7 @@ void TMainForm::UkonceniProgramu(QObject*)
     if (Parametry.JenCist) {
         return;
     }
+    UmisteniSouboru.PrepareFolderFor(SouborNastaveni);
     if (const auto error = UlozNastaveni(NastaveniProgramu, SouborNastaveni, &VlastniNastaveni)) {
         MessageBox::critical(this, FromCp1250Raw(*error));
     }

@@ -267,7 +267,7 @@ void TMainForm::PrelozitDoPipovky(QObject* Sender)
     // 2. The rows of the alternatives file are looked up after the alphabet's, for this run only.
     Tabulka alternativy;
     if (nastaveni.AlternativniPreklad) {
-        const std::string soubor = SouborTabulky(SlozkaProgramu, nastaveni.Jazyk, "alternativy.dat");
+        const std::string soubor = SouborTabulky(UmisteniSouboru, nastaveni.Jazyk, "alternativy.dat");
         const TVysledekNacteni vysledek = NactiAbecedu(alternativy, soubor, true, nastaveni);
         OhlasNacteni(this, vysledek, soubor, kChybiAbeceda);
         PocetAlternativ = vysledek.PocetRadku;
@@ -351,14 +351,14 @@ void TMainForm::PrelozitZPipovky(QObject* Sender)
 
 void TMainForm::NactiTabulky()
 {
-    const std::string souborAbecedy = SouborTabulky(SlozkaProgramu, NastaveniProgramu.Jazyk, "abeceda.dat");
+    const std::string souborAbecedy = SouborTabulky(UmisteniSouboru, NastaveniProgramu.Jazyk, "abeceda.dat");
     if (OhlasNacteni(this, NactiAbecedu(Abeceda, souborAbecedy, false, NastaveniProgramu), souborAbecedy,
                      kChybiAbeceda)) {
         SouborAbecedy = souborAbecedy;
     }
     modelAbeceda->refresh();
 
-    const std::string souborQKodu = SouborTabulky(SlozkaProgramu, NastaveniProgramu.Jazyk, "qkody.dat");
+    const std::string souborQKodu = SouborTabulky(UmisteniSouboru, NastaveniProgramu.Jazyk, "qkody.dat");
     if (OhlasNacteni(this, NactiQKody(QKody, souborQKodu), souborQKodu, kChybiQKody)) {
         SouborQKodu = souborQKodu;
     }
@@ -369,7 +369,13 @@ void TMainForm::UlozTabulky()
 {
     // Each file is replaced atomically; one that cannot be written keeps its previous content, and
     // the user hears of it once, since the edits are lost with the program's end.
-    const std::string chyba = ::UlozTabulky(Abeceda, SouborAbecedy, QKody, SouborQKodu, NastaveniProgramu);
+    // A shipped table is read-only once installed: the edit goes to the user's copy, which is read
+    // from then on.
+    const std::string abeceda = UmisteniSouboru.WritablePath(SouborAbecedy);
+    const std::string qkody = UmisteniSouboru.WritablePath(SouborQKodu);
+    UmisteniSouboru.PrepareFolderFor(abeceda);
+    UmisteniSouboru.PrepareFolderFor(qkody);
+    const std::string chyba = ::UlozTabulky(Abeceda, abeceda, QKody, qkody, NastaveniProgramu);
     if (!chyba.empty()) {
         MessageBox::warning(this, FormatMessage(QString::fromUtf8(kNelzeUlozitTabulky), FromNativePath(chyba)));
     }

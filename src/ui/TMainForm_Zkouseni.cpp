@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/paths/ProgramPaths.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/text/Cp1250.h"
 #include "dialogs/MessageBox.h"
@@ -333,7 +334,7 @@ void TMainForm::ZkouseniDialog(QObject* Sender)
     auto* uzivatele = Ovladac<QComboBox>(this, "comboZkouseniUzivatele");
     const QString jmeno = uzivatele->currentText();
     uzivatele->clear();
-    for (const std::string& sekce : UzivateleStatistiky(SlozkaProgramu + "statistika.ini")) {
+    for (const std::string& sekce : UzivateleStatistiky(UmisteniSouboru.UserFile("statistika.ini"))) {
         uzivatele->addItem(FromCp1250Raw(sekce));
     }
     uzivatele->setEditText(jmeno);
@@ -538,9 +539,10 @@ void TMainForm::ZkouseniZastavit(QObject* Sender)
     const std::string zaznam = ZaznamStatistiky(
         Zkouseni.Zodpovezeno, Zkouseni.Spravne, ToCp1250Raw(FormatDelky(DelkaZkouseni)), ToCp1250Raw(SmerZkouseni));
     const QString uzivatel = Ovladac<QComboBox>(this, "comboZkouseniUzivatele")->currentText();
-    if (!ZapisStatistiku(SlozkaProgramu + "statistika.ini", ToCp1250Raw(uzivatel), ToCp1250Raw(klic), zaznam)) {
+    const std::string soubor = UmisteniSouboru.UserFile("statistika.ini");
+    UmisteniSouboru.PrepareFolderFor(soubor);
+    if (!ZapisStatistiku(soubor, ToCp1250Raw(uzivatel), ToCp1250Raw(klic), zaznam)) {
         MessageBox::warning(this,
-            FormatMessage(QStringLiteral("Chyba: Nelze uložit statistiku do souboru %s"),
-                FromNativePath(SlozkaProgramu + "statistika.ini")));
+            FormatMessage(QStringLiteral("Chyba: Nelze uložit statistiku do souboru %s"), FromNativePath(soubor)));
     }
 }

@@ -20,12 +20,14 @@
 #include <deque>
 
 #include "RucniOkno.h"
+#include "core/cmdline/Parametry.h"
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/settings/OwnSettings.h"
 #include "core/tone/TToneGen.h"
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
+#include "sound/DeferredOutput.h"
 #include "sound/SdlPlayer.h"
 
 namespace
@@ -141,8 +143,12 @@ void TMainForm::VytvorGenerator()
 {
     if (Generator != nullptr)
         return;
-    if (!TToneGen::HasOutputFactory())
-        TToneGen::SetOutputFactory(&CreateSoundOutput);
+    // A run that translates one file into another ends without a sound: its device opens only if
+    // something does play (the run stays open when the output cannot be written).
+    if (!TToneGen::HasOutputFactory()) {
+        const bool unattended = !Parametry.VstupniSoubor.empty() && !Parametry.VystupniSoubor.empty();
+        TToneGen::SetOutputFactory(unattended ? &CreateDeferredSoundOutput : &CreateSoundOutput);
+    }
     Generator = new TToneGen;
     m_prehravani = new Prehravani(this);
     timerPipani->setTimerType(Qt::PreciseTimer);

@@ -10,6 +10,7 @@
 
 #include "Forms.h"
 #include "core/lang/TSETranslator.h"
+#include "core/paths/ProgramPaths.h"
 #include "core/settings/NastaveniIni.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/settings/Rychlost.h"
@@ -211,9 +212,14 @@ void TNastaveniForm::NaplnSeznamJazyku()
     ui.listJazyky->clear();
     m_vlajky.clear();
     // Regular files only; hidden ones count too. Sorted by name, as the user would look for them.
-    const QDir folder(FromNativePath(SlozkaProgramu + "jazyky"));
-    const QStringList files = folder.entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden,
-                                               QDir::Name | QDir::IgnoreCase);
+    // The user's own language files join the shipped ones; a name in both is listed once.
+    QStringList files;
+    for (const std::string& slozka : {UmisteniSouboru.UserFolder(), UmisteniSouboru.DataFolder()}) {
+        const QDir folder(FromNativePath(slozka + "jazyky"));
+        files += folder.entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden);
+    }
+    files.removeDuplicates();
+    files.sort(Qt::CaseInsensitive);
     ui.listJazyky->addItems(files);
     const QString jazyk = FromCp1250Raw(NastaveniProgramu.Jazyk);
     for (int i = 0; i < ui.listJazyky->count(); ++i) {
@@ -276,7 +282,7 @@ void TNastaveniForm::Skryj(QObject*)
     if (vybrany != nullptr && vybrany->isSelected()) {
         n.Jazyk = ToCp1250Raw(vybrany->text());
         if (Prekladac != nullptr) {
-            Prekladac->SetLanguageFile(SlozkaProgramu + "jazyky/" + NativePath(vybrany->text()));
+            Prekladac->SetLanguageFile(UmisteniSouboru.Find("jazyky/" + NativePath(vybrany->text())));
             Translate(*Prekladac);
         }
     }
@@ -336,7 +342,7 @@ void TNastaveniForm::VyberJazykuKresli(QPainter* painter, const QRect& rect, int
     auto cached = m_vlajky.constFind(flagName);
     if (cached == m_vlajky.constEnd()) {
         QPixmap flag;
-        const QString path = FromNativePath(SlozkaProgramu + "jazyky/") + flagName;
+        const QString path = FromNativePath(UmisteniSouboru.Find("jazyky/" + NativePath(flagName)));
         if (QFileInfo::exists(path)) {
             flag.load(path);
         }

@@ -52,13 +52,16 @@ void NactiParametry(const std::vector<std::string>& arguments)
 {
     Parametry = TParametry {};
     Argumenty = arguments;
+    // A relative name is taken in the folder where the settings live (the program's folder when
+    // it keeps everything beside itself, the user's folder when installed).
+    const std::string slozkaNastaveni = SouborNastaveni.substr(0, SouborNastaveni.rfind('/') + 1);
     for (const std::string& argument : Argumenty) {
         if (!JeVolba(argument) || AsciiUpperCase(argument.substr(1)).rfind("CONFIG", 0) != 0) {
             continue;
         }
         // The prefix character, the six letters and the one separator character are dropped.
         const std::string hodnota = argument.size() > 8 ? argument.substr(8) : std::string();
-        SouborNastaveni = PlnaCesta(SPriponou(hodnota, ".ini"), SlozkaProgramu);
+        SouborNastaveni = PlnaCesta(SPriponou(hodnota, ".ini"), slozkaNastaveni);
     }
 }
 

@@ -22,7 +22,7 @@ extern TParametry Parametry;
 extern std::vector<std::string> Argumenty;
 
 // Takes the arguments (argv as the shell split them, program name excluded) into Argumenty and
-// applies -CONFIG to SouborNastaveni (relative to SlozkaProgramu).
+// applies -CONFIG to SouborNastaveni (a relative name in the folder of SouborNastaveni as it stands).
 void NactiParametry(const std::vector<std::string>& arguments);
 // Interprets Argumenty into Parametry (language files relative to SlozkaProgramu + "jazyky/").
 void ZpracujParametry();

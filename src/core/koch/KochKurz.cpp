@@ -84,3 +84,8 @@ std::string SouborKurzu(const std::string& slozka, const std::string& jazyk)
 {
     return SouborTabulky(slozka, jazyk, "koch.dat");
 }
+
+std::string SouborKurzu(const ProgramPaths& cesty, const std::string& jazyk)
+{
+    return SouborTabulky(cesty, jazyk, "koch.dat");
+}

@@ -46,6 +46,10 @@ std::vector<std::string> PoradiZTextu(std::string_view obsah);
 // case aside). The course is filled in whatever the state, so a caller may still show it.
 VysledekKurzu NactiKurz(const std::string& cesta, const Tabulka& abeceda);
 
+class ProgramPaths;
+
 // The file name of the course, as the tables choose their language version: jazyky/<language>-koch.dat
 // when there is one, else koch.dat in the program's folder.
 std::string SouborKurzu(const std::string& slozka, const std::string& jazyk);
+// The same over both folders of the layout, the user's copy first.
+std::string SouborKurzu(const ProgramPaths& cesty, const std::string& jazyk);

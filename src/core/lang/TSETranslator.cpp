@@ -4,6 +4,7 @@
 #include <charconv>
 #include <fstream>
 
+#include "core/paths/ProgramPaths.h"
 #include "core/text/Cp1250.h"
 #include "core/text/FileIO.h"
 
@@ -392,4 +393,22 @@ std::string VyberSouborJazyka(
         return folder + jazyk;
     }
     return folder + "czech.lng";
+}
+
+std::string VyberSouborJazyka(
+    const std::string& souborZPrikazoveRadky, const ProgramPaths& cesty, const std::string& jazyk)
+{
+    const std::string& data = cesty.DataFolder();
+    if (souborZPrikazoveRadky.compare(0, data.size(), data) == 0) {
+        const std::string relativni = souborZPrikazoveRadky.substr(data.size());
+        if (cesty.Exists(relativni)) {
+            return cesty.Find(relativni);
+        }
+    } else if (!souborZPrikazoveRadky.empty() && FileExists(souborZPrikazoveRadky)) {
+        return souborZPrikazoveRadky;
+    }
+    if (!jazyk.empty() && cesty.Exists("jazyky/" + jazyk)) {
+        return cesty.Find("jazyky/" + jazyk);
+    }
+    return cesty.Find("jazyky/czech.lng");
 }

@@ -125,3 +125,9 @@ private:
 // is named and exists, then jazyky/<setting Jazyk> when it exists, else jazyky/czech.lng.
 std::string VyberSouborJazyka(
     const std::string& souborZPrikazoveRadky, const std::string& slozkaProgramu, const std::string& jazyk);
+
+class ProgramPaths;
+// The same choice over both folders of the layout, each file the user's copy first. A language
+// file named on the command line without a folder is looked up the same way.
+std::string VyberSouborJazyka(
+    const std::string& souborZPrikazoveRadky, const ProgramPaths& cesty, const std::string& jazyk);

@@ -167,3 +167,10 @@ std::string SouborTabulky(const std::string& slozka, const std::string& jazyk, c
     const std::string jazykova = slozka + "jazyky/" + jmeno + "-" + nazev;
     return FileExists(jazykova) ? jazykova : slozka + nazev;
 }
+
+std::string SouborTabulky(const ProgramPaths& cesty, const std::string& jazyk, const std::string& nazev)
+{
+    const std::string jmeno = jazyk.substr(0, jazyk.find('.'));
+    const std::string jazykova = "jazyky/" + jmeno + "-" + nazev;
+    return cesty.Exists(jazykova) ? cesty.Find(jazykova) : cesty.Find(nazev);
+}

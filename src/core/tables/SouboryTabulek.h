@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/paths/ProgramPaths.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/tables/Tabulka.h"
 
@@ -50,3 +51,6 @@ std::string ZapisQKodu(const Tabulka& tabulka);
 // that exists, else slozka + nazev. The language name is `jazyk` up to its first ".".
 // `slozka` ends in "/"; `nazev` is "abeceda.dat", "qkody.dat" or "alternativy.dat".
 std::string SouborTabulky(const std::string& slozka, const std::string& jazyk, const std::string& nazev);
+// The same choice over both folders of the layout: the language version before the common one, and
+// for each the user's copy before the shipped file. When none exists, the shipped common file.
+std::string SouborTabulky(const ProgramPaths& cesty, const std::string& jazyk, const std::string& nazev);

@@ -24,6 +24,7 @@
 
 #include "TMainForm.h"
 #include "core/settings/NastaveniProgramu.h"
+#include "core/paths/ProgramPaths.h"
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/OwnSettings.h"
 #include "core/text/Cp1250.h"
@@ -236,7 +237,7 @@ KochStranka::~KochStranka()
 
 std::string KochStranka::SouborPostupu() const
 {
-    return SlozkaProgramu + kSouborPostupu;
+    return UmisteniSouboru.UserFile(kSouborPostupu);
 }
 
 std::string KochStranka::NazevKurzu() const
@@ -258,7 +259,7 @@ std::vector<ZaznamKoch> KochStranka::ZaznamyUzivatele() const
 
 void KochStranka::NactiKurz()
 {
-    const std::string soubor = SouborKurzu(SlozkaProgramu, NastaveniProgramu.Jazyk);
+    const std::string soubor = SouborKurzu(UmisteniSouboru, NastaveniProgramu.Jazyk);
     m_jazykKurzu = NastaveniProgramu.Jazyk;
     VysledekKurzu v = ::NactiKurz(soubor, m_form->Abeceda);
     const QString cesta = FromNativePath(soubor);
@@ -491,6 +492,7 @@ void KochStranka::Vyhodnot(int64_t vzorek)
     z.Celkem = h.Celkem();
     z.Znaky = h.PoZnacich;
     const QString soubor = FromNativePath(SouborPostupu());
+    UmisteniSouboru.PrepareFolderFor(SouborPostupu());
     switch (m_postupPoskozen ? StavZapisu::Poskozeno : PridejZaznam(SouborPostupu(), z)) {
     case StavZapisu::Zapsano:
         break;

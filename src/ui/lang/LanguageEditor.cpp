@@ -8,7 +8,9 @@
 #include <QSettings>
 
 #include "core/lang/TSETranslator.h"
+#include "core/paths/ProgramPaths.h"
 #include "core/settings/NastaveniProgramu.h"
+#include "core/text/FileIO.h"
 #include "dialogs/MessageBox.h"
 #include "platform/Texts.h"
 
@@ -40,7 +42,7 @@ bool SpustitEditorJazyku(TSETranslator& translator, const QString& vybranyJazyk,
         editor += QLatin1Char('/');
     }
     editor += QStringLiteral("glosar");
-    const std::string templatePath = SlozkaProgramu + "jazyky/raviziv26.lnd";
+    const std::string templatePath = UmisteniSouboru.Find("jazyky/raviziv26.lnd");
 
     // The editor's list of programs must exist: it comes with the editor, we only add a line.
     const QString programsIni = FromNativePath(TSETranslator::ProgramsIniPath(folder));
@@ -60,8 +62,23 @@ bool SpustitEditorJazyku(TSETranslator& translator, const QString& vybranyJazyk,
         }
     }
 
-    const QString file = vybranyJazyk.isEmpty() ? FromNativePath(templatePath)
-                                                : FromNativePath(SlozkaProgramu + "jazyky/") + vybranyJazyk;
+    QString file = FromNativePath(templatePath);
+    if (!vybranyJazyk.isEmpty()) {
+        // The editor saves over the file it opens: a shipped language file that is read-only once
+        // installed is first copied to the user's folder, where the program reads it from then on.
+        const std::string relative = "jazyky/" + NativePath(vybranyJazyk);
+        const std::string found = UmisteniSouboru.Find(relative);
+        const std::string writable = UmisteniSouboru.WritablePath(found);
+        if (writable != found) {
+            const auto bytes = ReadFileBytes(found);
+            if (!bytes || !UmisteniSouboru.PrepareFolderFor(writable) || !WriteFileAtomic(writable, *bytes)) {
+                MessageBox::warning(owner, FormatMessage(QStringLiteral("Do souboru \"%s\" nelze zapsat."),
+                                                         FromNativePath(writable)));
+                return false;
+            }
+        }
+        file = FromNativePath(writable);
+    }
     // An argument list, never a command line: the file name reaches the editor as it is.
     if (!QProcess::startDetached(editor, { file })) {
         MessageBox::warning(owner, FormatMessage(QStringLiteral("Program \"%s\" nelze spustit."), editor));

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPushButton>
 
+#include "core/paths/ProgramPaths.h"
 #include "core/prosign/Prosigny.h"
 #include "core/settings/OwnSettings.h"
 #include "core/tables/SouboryTabulek.h"
@@ -45,7 +46,7 @@ std::optional<Tabulka> ProsignyProPreklad(const TNastaveniProgramu& nastaveni)
     if (!ProsignyZapnuty(VlastniNastaveni))
         return std::nullopt;
     Tabulka tabulka;
-    NactiAbecedu(tabulka, SouborTabulky(SlozkaProgramu, nastaveni.Jazyk, "prosigny.dat"), false, nastaveni);
+    NactiAbecedu(tabulka, SouborTabulky(UmisteniSouboru, nastaveni.Jazyk, "prosigny.dat"), false, nastaveni);
     return tabulka;
 }
 

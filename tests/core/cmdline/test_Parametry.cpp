@@ -184,3 +184,31 @@ TEST(ParametryLinux, AbsolutePathOfAnExistingFileIsTheInput)
     EXPECT_EQ(SouborNastaveni, "/home/a/b.ini");
 }
 } // namespace
+
+namespace
+{
+// Installed, the settings live in the user's folder, apart from the program's data: a relative
+// -CONFIG name goes there too, and a later -CONFIG does not build on an earlier one.
+TEST(ParametryLinux, RelativeConfigResolvesInTheSettingsFolder)
+{
+    SlozkaProgramu = "/usr/share/raviziv/";
+    const std::string user = "/home/a/.config/raviziv/";
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { {}, user + "raviziv.ini" },
+        { { "-CONFIG:test" }, user + "test.ini" },
+        { { "-CONFIG:sub/test.cfg" }, user + "sub/test.cfg" },
+        { { "-CONFIG:/etc/x.ini" }, "/etc/x.ini" },
+        { { "-CONFIG:/tmp/a/first.ini", "-CONFIG:second" }, user + "second.ini" },
+    };
+    for (const Case& c : cases) {
+        SouborNastaveni = user + "raviziv.ini";
+        NactiParametry(c.arguments);
+        EXPECT_EQ(SouborNastaveni, c.expected) << (c.arguments.empty() ? "" : c.arguments.back());
+    }
+}
+} // namespace

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "../support/TempDir.h"
+#include "core/paths/ProgramPaths.h"
 #include "core/text/Cp1250.h"
 
 namespace {
@@ -372,6 +374,40 @@ TEST(LanguageChoice, FirstMatchWins)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VyberSouborJazyka(c.commandLine, base, c.setting), c.expected) << c.commandLine << " " << c.setting;
+    }
+}
+
+TEST(VyberSouborJazyka, InstalledLayoutPrefersTheUsersLanguageFiles)
+{
+    TempDir dir;
+    const std::string share = dir.Folder() + "share/raviziv/";
+    std::filesystem::create_directories(dir.File("bin"));
+    std::filesystem::create_directories(share + "jazyky");
+    std::filesystem::create_directories(dir.Folder() + "cfg/raviziv/jazyky");
+    const std::string user = dir.Folder() + "cfg/raviziv/jazyky/";
+    for (const std::string& file : { share + "abeceda.dat", share + "jazyky/czech.lng", share + "jazyky/english.lng",
+                                     user + "english.lng", user + "own.lng", dir.File("elsewhere.lng") }) {
+        std::ofstream(file) << "x";
+    }
+    const ProgramPaths cesty = ProgramPaths::Detect(dir.File("bin"), { dir.File("cfg"), "" });
+    ASSERT_FALSE(cesty.IsPortable());
+    struct Case
+    {
+        std::string commandLine;
+        std::string setting;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "", "english.lng", user + "english.lng" },
+        { "", "own.lng", user + "own.lng" },
+        { "", "missing.lng", share + "jazyky/czech.lng" },
+        // -LANGUAGE puts the shipped folder in front of a bare name; the user's copy still wins.
+        { share + "jazyky/own.lng", "czech.lng", user + "own.lng" },
+        { share + "jazyky/missing.lng", "english.lng", user + "english.lng" },
+        { dir.File("elsewhere.lng"), "czech.lng", dir.File("elsewhere.lng") },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VyberSouborJazyka(c.commandLine, cesty, c.setting), c.expected) << c.commandLine << " " << c.setting;
     }
 }
 } // namespace

@@ -245,3 +245,45 @@ TEST(SouborTabulky, LanguageVersionWhenItExists)
     // The language name ends at the first ".".
     EXPECT_EQ(SouborTabulky(dir.Folder(), "english.old.lng", "abeceda.dat"), dir.File("jazyky/english-abeceda.dat"));
 }
+
+TEST(SouborTabulky, InstalledLayoutLooksInTheUsersFolderFirst)
+{
+    // <tmp>/bin with its data in <tmp>/share/raviziv; the user's copies in <tmp>/cfg/raviziv.
+    TempDir dir;
+    const std::string share = dir.Folder() + "share/raviziv/";
+    std::filesystem::create_directories(dir.File("bin"));
+    std::filesystem::create_directories(share + "jazyky");
+    Zapis(share + "abeceda.dat", "");
+    Zapis(share + "qkody.dat", "");
+    Zapis(share + "jazyky/english-abeceda.dat", "");
+    const ProgramPaths cesty = ProgramPaths::Detect(dir.File("bin"), { dir.File("cfg"), "" });
+    const std::string user = cesty.UserFolder();
+    ASSERT_EQ(user, dir.Folder() + "cfg/raviziv/");
+
+    struct Case
+    {
+        std::vector<std::string> userCopies;
+        std::string jazyk;
+        std::string nazev;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { {}, "czech.lng", "abeceda.dat", share + "abeceda.dat" },
+        { {}, "english.lng", "abeceda.dat", share + "jazyky/english-abeceda.dat" },
+        { { "abeceda.dat" }, "czech.lng", "abeceda.dat", user + "abeceda.dat" },
+        // The language's own table still comes before the common one, the user's copy first.
+        { { "abeceda.dat" }, "english.lng", "abeceda.dat", share + "jazyky/english-abeceda.dat" },
+        { { "jazyky/english-abeceda.dat" }, "english.lng", "abeceda.dat", user + "jazyky/english-abeceda.dat" },
+        { { "jazyky/english-qkody.dat" }, "english.lng", "qkody.dat", user + "jazyky/english-qkody.dat" },
+        // Nothing anywhere: the shipped common name, so the message names the expected file.
+        { {}, "czech.lng", "alternativy.dat", share + "alternativy.dat" },
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir.File("cfg"));
+        for (const std::string& copy : c.userCopies) {
+            std::filesystem::create_directories(std::filesystem::path(user + copy).parent_path());
+            Zapis(user + copy, "");
+        }
+        EXPECT_EQ(SouborTabulky(cesty, c.jazyk, c.nazev), c.expected) << c.jazyk << " " << c.nazev;
+    }
+}

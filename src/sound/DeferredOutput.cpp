@@ -1,0 +1,61 @@
+#include "sound/DeferredOutput.h"
+
+#include <utility>
+
+#include "sound/SdlPlayer.h"
+
+DeferredOutput::DeferredOutput(SoundOutputFactory open)
+    : m_open(std::move(open))
+{
+}
+
+void DeferredOutput::Play(const uint8_t* image, size_t size, uint64_t id, bool loop, bool wait, int64_t start)
+{
+    if (!m_output) {
+        m_output = m_open();
+        m_output->SetVolume(m_volume);
+    }
+    m_output->Play(image, size, id, loop, wait, start);
+}
+
+void DeferredOutput::Stop()
+{
+    if (m_output) {
+        m_output->Stop();
+    }
+}
+
+void DeferredOutput::DropScheduled()
+{
+    if (m_output) {
+        m_output->DropScheduled();
+    }
+}
+
+int64_t DeferredOutput::Position() const
+{
+    return m_output ? m_output->Position() : 0;
+}
+
+bool DeferredOutput::ReadVolume(uint32_t& word, bool& separate)
+{
+    if (m_output) {
+        return m_output->ReadVolume(word, separate);
+    }
+    word = m_volume;
+    separate = true;
+    return true;
+}
+
+void DeferredOutput::SetVolume(uint32_t word)
+{
+    m_volume = word;
+    if (m_output) {
+        m_output->SetVolume(word);
+    }
+}
+
+std::unique_ptr<SoundOutput> CreateDeferredSoundOutput()
+{
+    return std::make_unique<DeferredOutput>(&CreateSoundOutput);
+}
