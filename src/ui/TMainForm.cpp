@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "TabulkaModel.h"
+#include "koch/KochStranka.h"
 #include "core/cmdline/Parametry.h"
 #include "core/lang/TSETranslator.h"
 #include "core/paths/ProgramPaths.h"
@@ -277,6 +278,9 @@ void TMainForm::UkonceniProgramu(QObject*)
     PrekladZrusen = true;
     if (ZkouseniBezi != 0) {
         ZkouseniZastavit(this);
+    }
+    if (tabKoch != nullptr) {
+        tabKoch->Zavri();   // a session cut short by the end of the program is not recorded
     }
     ZnicGenerator();
     if (Parametry.JenCist) {

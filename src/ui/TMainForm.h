@@ -30,6 +30,7 @@ class TSETranslator;
 class TToneGen;
 class Prehravani;
 class DekodovaniZvuku;
+class KochStranka;
 
 // The main window: the menu, three tool bars, the translation page, the two table pages and the
 // two quiz pages. Its handlers are split into files by subsystem (TMainForm_<Subsystem>.cpp).
@@ -153,6 +154,9 @@ public:
     long long DelkaZkouseni = 0;     // seconds from start to stop
     QString SmerZkouseni;            // caption of the direction chosen at start
 
+    // ---- Koch trainer (TMainForm_Koch.cpp; the page lives in koch/) ----
+    void KochovaMetoda(QObject* Sender);
+
     // ---- Text tools (TMainForm_Nastroje.cpp) ----
     void Sifra(QObject* Sender);
     void Tisk(QObject* Sender);
@@ -190,6 +194,7 @@ public:
     QWidget* tabQKody = nullptr;
     QWidget* tabZkouseniDialog = nullptr;
     QWidget* tabZkouseni = nullptr;
+    KochStranka* tabKoch = nullptr;
     PoleTextu* memoZadani = nullptr;
     PoleTextu* memoPreklad = nullptr;
     QSplitter* splitter = nullptr;

@@ -9,6 +9,7 @@
 #include "Forms.h"
 #include "TNastaveniForm.h"
 #include "TabulkaModel.h"
+#include "koch/KochStranka.h"
 #include "platform/Texts.h"
 
 namespace {
@@ -73,4 +74,8 @@ void TMainForm::PoPrekladu(QObject*)
 
     // 7.-8. Both tables from the files of the current language.
     NactiTabulky();
+
+    if (tabKoch != nullptr) {
+        tabKoch->PoPrekladu();
+    }
 }

@@ -20,6 +20,7 @@
 
 #include "TabulkaModel.h"
 #include "export/AudioExport.h"
+#include "koch/KochStranka.h"
 #include "platform/ImageList.h"
 
 namespace
@@ -144,6 +145,10 @@ void TMainForm::VytvorMenu()
     QAction* statistika = zkouseni->addAction(ObrazekListy(29), QStringLiteral("Statistika"));
     statistika->setObjectName(QStringLiteral("menuZkouseniStatistika"));
     statistika->setVisible(false);
+    zkouseni->addSeparator();
+    QAction* koch = zkouseni->addAction(ObrazekListy(28), QStringLiteral("Kochova metoda"));
+    koch->setObjectName(QStringLiteral("menuKoch"));
+    connect(koch, &QAction::triggered, this, [this, koch] { KochovaMetoda(koch); });
 
     QMenu* nastroje = addMenu("menuNastroje", "Nástroje",
                               {{"menuZvuk", "Zvukový výstup", 9, &TMainForm::Zapipat},
@@ -346,6 +351,12 @@ void TMainForm::VytvorStranky()
     connect(pageControl, &QTabWidget::currentChanged, this, [this] { ZmenaStranky(pageControl); });
 
     VytvorStrankyZkouseni();
+
+    // The Koch page joins the page control when it is first opened; until then it waits hidden,
+    // its caption kept as its window title, where relabelling also reaches it.
+    tabKoch = new KochStranka(this, this);
+    tabKoch->setWindowTitle(QStringLiteral("Kochova metoda"));
+    tabKoch->hide();
 }
 
 QToolButton* TMainForm::tool(const char* name) const

@@ -24,6 +24,7 @@
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
 #include "help/Napoveda.h"
+#include "koch/KochStranka.h"
 #include "platform/Texts.h"
 
 namespace
@@ -165,7 +166,10 @@ void TMainForm::ZmenaStranky(QObject* Sender)
     }
 
     const int index = IndexZalozky(pageControl);
-    QToolBar* shown = index == 0 ? toolbarHlavni : (index == 1 || index == 2) ? toolbarTabulky : toolbarZkouseni;
+    // The Koch page keeps the main bar: the quiz bar's commands act on the quiz.
+    QToolBar* shown = index == 0 || pageControl->currentWidget() == tabKoch ? toolbarHlavni
+        : (index == 1 || index == 2)                                         ? toolbarTabulky
+                                                                             : toolbarZkouseni;
     // The bar being left goes first, so the window never holds two bars at once.
     for (QToolBar* bar : {toolbarHlavni, toolbarTabulky, toolbarZkouseni}) {
         if (bar != shown) {

@@ -1,0 +1,155 @@
+#include "koch/KochGrafy.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+#include <map>
+
+#include "platform/Texts.h"
+
+namespace
+{
+QChartView* NovyGraf(QWidget* parent, const char* name)
+{
+    auto* view = new QChartView(new QChart, parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(260, 200);
+    view->chart()->setMargins(QMargins(4, 4, 4, 4));
+    view->chart()->legend()->setAlignment(Qt::AlignBottom);
+    return view;
+}
+
+// Neighbouring lessons get clearly different colours.
+QColor BarvaLekce(int lekce)
+{
+    static const QColor barvy[] = { QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44),
+                                    QColor(214, 39, 40),  QColor(148, 103, 189), QColor(140, 86, 75),
+                                    QColor(227, 119, 194), QColor(127, 127, 127), QColor(188, 189, 34),
+                                    QColor(23, 190, 207) };
+    return barvy[static_cast<size_t>(std::max(0, lekce - 1)) % std::size(barvy)];
+}
+
+QValueAxis* OsaProcent(QChart* chart)
+{
+    auto* osa = new QValueAxis;
+    osa->setRange(0, 100);
+    osa->setLabelFormat(QStringLiteral("%d %%"));
+    osa->setTickCount(6);
+    chart->addAxis(osa, Qt::AlignLeft);
+    return osa;
+}
+} // namespace
+
+KochGrafy::KochGrafy(QWidget* parent)
+    : m_prubeh(NovyGraf(parent, "chartKochPrubeh"))
+    , m_znaky(NovyGraf(parent, "chartKochZnaky"))
+{
+}
+
+void KochGrafy::Ukaz(const std::vector<ZaznamKoch>& zaznamy, const std::vector<std::string>& lekce, int posledni)
+{
+    // Accuracy over time.
+    QChart* chart = m_prubeh->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* osa : chart->axes()) {
+        chart->removeAxis(osa);
+        delete osa;
+    }
+    chart->setTitle(TranslateString(QStringLiteral("Úspěšnost tréninků")));
+    auto* cas = new QDateTimeAxis;
+    cas->setTickCount(4);
+    chart->addAxis(cas, Qt::AlignBottom);
+    QValueAxis* procenta = OsaProcent(chart);
+
+    auto* spojnice = new QLineSeries;
+    spojnice->setPen(QPen(QColor(170, 170, 170), 1));
+    std::map<int, QScatterSeries*> body;
+    qint64 od = 0;
+    qint64 doCasu = 0;
+    for (const ZaznamKoch& z : zaznamy) {
+        const QDateTime kdy = QDateTime::fromString(QString::fromLatin1(z.Datum.c_str()), Qt::ISODate);
+        if (!kdy.isValid()) {
+            continue;
+        }
+        const qint64 ms = kdy.toMSecsSinceEpoch();
+        od = od == 0 ? ms : std::min(od, ms);
+        doCasu = std::max(doCasu, ms);
+        spojnice->append(static_cast<qreal>(ms), z.Procenta());
+        QScatterSeries*& serie = body[z.Lekce];
+        if (serie == nullptr) {
+            serie = new QScatterSeries;
+            serie->setName(FormatMessage(QStringLiteral("Lekce %s"), QString::number(z.Lekce)));
+            serie->setColor(BarvaLekce(z.Lekce));
+            serie->setBorderColor(BarvaLekce(z.Lekce).darker());
+            serie->setMarkerSize(9);
+        }
+        serie->append(static_cast<qreal>(ms), z.Procenta());
+    }
+    chart->addSeries(spojnice);
+    spojnice->attachAxis(cas);
+    spojnice->attachAxis(procenta);
+    for (QLegendMarker* marker : chart->legend()->markers(spojnice)) {
+        marker->setVisible(false);
+    }
+    for (const auto& [lekce, serie] : body) {
+        chart->addSeries(serie);
+        serie->attachAxis(cas);
+        serie->attachAxis(procenta);
+    }
+    // A single session still gets a readable axis around it.
+    const qint64 okraj = std::max<qint64>(60000, (doCasu - od) / 20);
+    const qint64 ted = QDateTime::currentMSecsSinceEpoch();
+    const QDateTime zacatek = QDateTime::fromMSecsSinceEpoch((od == 0 ? ted : od) - okraj);
+    const QDateTime konec = QDateTime::fromMSecsSinceEpoch((doCasu == 0 ? ted : doCasu) + okraj);
+    cas->setRange(zacatek, konec);
+    // Labels as fine as the range needs, so that no two ticks read the same.
+    const qint64 rozsah = zacatek.msecsTo(konec);
+    cas->setFormat(rozsah < 3600 * 1000 ? QStringLiteral("hh:mm:ss")
+                       : rozsah < 24 * 3600 * 1000 ? QStringLiteral("hh:mm")
+                                                   : QStringLiteral("d.M."));
+
+    // Recent accuracy per character.
+    chart = m_znaky->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* osa : chart->axes()) {
+        chart->removeAxis(osa);
+        delete osa;
+    }
+    chart->setTitle(FormatMessage(QStringLiteral("Úspěšnost znaků v posledních %s trénincích"),
+                                  QString::number(posledni)));
+    const std::vector<PocetZnaku> nedavne
+        = NedavneVysledky(zaznamy, posledni);
+    auto* dobre = new QBarSet(TranslateString(QStringLiteral("Úspěšnost")));
+    dobre->setColor(QColor(70, 130, 180));
+    auto* slabe = new QBarSet(TranslateString(QStringLiteral("Slabé znaky")));
+    slabe->setColor(QColor(210, 50, 50));
+    QStringList kategorie;
+    for (const std::string& znak : lekce) {
+        kategorie << FromCp1250(znak);
+        const auto it = std::find_if(nedavne.begin(), nedavne.end(), [&znak](const PocetZnaku& p) { return p.Znak == znak; });
+        const int celkem = it == nedavne.end() ? 0 : it->Zasahy + it->Chyby;
+        const int uspesnost = celkem == 0 ? 0 : it->Zasahy * 100 / celkem;
+        const bool slaby = celkem > 0 && uspesnost < kSlabyPod;
+        *dobre << (slaby ? 0 : uspesnost);
+        *slabe << (slaby ? uspesnost : 0);
+    }
+    auto* sloupce = new QStackedBarSeries;
+    sloupce->append(dobre);
+    sloupce->append(slabe);
+    sloupce->setBarWidth(0.7);
+    chart->addSeries(sloupce);
+    auto* osaZnaku = new QBarCategoryAxis;
+    osaZnaku->append(kategorie);
+    chart->addAxis(osaZnaku, Qt::AlignBottom);
+    sloupce->attachAxis(osaZnaku);
+    sloupce->attachAxis(OsaProcent(chart));
+}

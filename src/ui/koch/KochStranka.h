@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/koch/KochKurz.h"
+#include "core/koch/PostupKoch.h"
+#include "core/koch/SezeniKoch.h"
+#include "core/koch/Zarovnani.h"
+#include "core/quiz/Zkouseni.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTextEdit;
+class KochGrafy;
+class KochPrehravani;
+class TMainForm;
+
+// The Koch trainer, a page of the main window: setup (lesson, speeds, group length, duration),
+// run (the copy box, the time left, Stop) and result (the aligned copy, the counts, the charts).
+// Enter starts a session, Escape stops it.
+class KochStranka : public QWidget
+{
+    Q_OBJECT
+
+public:
+    KochStranka(TMainForm* form, QWidget* parent);
+    ~KochStranka() override;
+
+    // Reads the course of the language in use and the user's progress, and fills the setup.
+    void Otevri();
+    void Zacni();
+    // Stops early: what was sent so far is scored.
+    void Zastav();
+    // Leaves the page; a running session ends without a record.
+    void Zavri();
+    // After relabelling: texts made in code, and the course of the new language.
+    void PoPrekladu();
+
+    bool Bezi() const { return m_bezi; }
+
+    // Test seams: a fixed seed instead of the clock, and a session time shorter than a minute.
+    void setSeedForTesting(uint32_t seed) { m_seedProTest = seed; }
+    void setDurationMsForTesting(int ms) { m_trvaniProTest = ms; }
+    const PlanSezeni& plan() const { return m_plan; }
+
+private:
+    void NactiKurz();
+    void NactiPostup();
+    void NaplnLekce();
+    void UkazLekci();
+    void Vyhodnot(int64_t vzorek);
+    void UkazVysledek(const std::vector<std::string>& odeslane, const std::vector<std::string>& opsane,
+                      const std::vector<KrokZarovnani>& kroky, const HodnoceniKopie& h);
+    void UkazGrafy();
+    void NastavStav(bool bezi);
+    void UkazZbyvajiciCas();
+    QString Uzivatel() const;
+    std::vector<ZaznamKoch> ZaznamyUzivatele() const;
+    std::string NazevKurzu() const;
+    std::string SouborPostupu() const;
+
+    TMainForm* m_form;
+    KochKurz m_kurz;
+    std::string m_jazykKurzu;             // the language the course was read for
+    std::vector<ZaznamKoch> m_zaznamy;
+    bool m_postupPoskozen = false;
+    std::vector<std::string> m_nahlasenePostupy;  // corrupt files already reported this run
+    PlanSezeni m_plan;
+    int m_lekceSezeni = 1;
+    bool m_bezi = false;
+    TNahoda m_nahoda;
+    std::optional<uint32_t> m_seedProTest;
+    int m_trvaniProTest = 0;
+
+    KochPrehravani* m_prehravani;
+    KochGrafy* m_grafy;
+    QTimer m_hodiny;       // the time left
+    QTimer m_dobeh;        // a moment to type the last group after the sound ends
+
+    QComboBox* m_uzivatel;
+    QComboBox* m_lekce;
+    QLabel* m_otevrena;
+    QLabel* m_znakyLekce;
+    QSpinBox* m_wpm;
+    QSpinBox* m_efektivni;
+    QComboBox* m_skupina;
+    QSpinBox* m_trvani;
+    QPushButton* m_start;
+    QPlainTextEdit* m_opis;
+    QLabel* m_zbyva;
+    QPushButton* m_stop;
+    QTextEdit* m_zarovnani;
+    QLabel* m_uspesnost;
+    QLabel* m_pocty;
+    QLabel* m_postup;
+    QTableWidget* m_tabulka;
+};

@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+
+#include "../support/TempDir.h"
+#include "core/koch/KochKurz.h"
+#include "core/koch/PostupKoch.h"
+#include "core/koch/SezeniKoch.h"
+#include "core/koch/VyberZnaku.h"
+#include "core/koch/Zarovnani.h"
+#include "core/tables/SouboryTabulek.h"
+#include "core/text/FileIO.h"
+
+namespace
+{
+const std::vector<std::string> kZnaky = { "K", "M", "R", "S", "U", "A", "C", "H", "CH" };
+
+std::vector<std::string> Odeslano(std::initializer_list<const char*> znaky) { return { znaky.begin(), znaky.end() }; }
+
+HodnoceniKopie Oznamkuj(const std::vector<std::string>& odeslane, const std::string& kopie)
+{
+    const std::vector<std::string> opsane = ZnakyKopie(kopie, kZnaky);
+    return Ohodnot(odeslane, Zarovnej(odeslane, opsane), kZnaky);
+}
+
+std::string Obsah(const std::string& cesta) { return ReadFileBytes(cesta).value_or("<missing>"); }
+
+void Zapis(const std::string& cesta, const std::string& bajty) { std::ofstream(cesta, std::ios::binary) << bajty; }
+
+ZaznamKoch Zaznam(const std::string& uzivatel, int lekce, int zasahy, int celkem)
+{
+    return { uzivatel, "2026-12-15T08:30:00", "koch.dat", lekce, 20, 12, zasahy, celkem, { { "K", zasahy, celkem - zasahy } } };
+}
+} // namespace
+
+// ---- Alignment ----
+
+struct PripadZarovnani
+{
+    const char* nazev;
+    std::vector<std::string> odeslane;
+    std::string kopie;
+    int zasahy, chyby, navic;
+};
+
+class Zarovnani : public testing::TestWithParam<PripadZarovnani>
+{
+};
+
+TEST_P(Zarovnani, CountsHitsMissesAndExtras)
+{
+    const PripadZarovnani& p = GetParam();
+    const HodnoceniKopie h = Oznamkuj(p.odeslane, p.kopie);
+    EXPECT_EQ(h.Zasahy, p.zasahy);
+    EXPECT_EQ(h.Chyby, p.chyby);
+    EXPECT_EQ(h.Navic, p.navic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Koch, Zarovnani,
+    testing::Values(
+        PripadZarovnani { "exact", Odeslano({ "K", "M", "R", "S", "U" }), "KMRSU", 5, 0, 0 },
+        // Position by position, every character after the gap would be wrong.
+        PripadZarovnani { "firstMissed", Odeslano({ "K", "M", "R", "S", "U" }), "MRSU", 4, 1, 0 },
+        PripadZarovnani { "middleMissed", Odeslano({ "K", "M", "R", "S", "U" }), "KMSU", 4, 1, 0 },
+        PripadZarovnani { "extra", Odeslano({ "K", "M", "R", "S", "U" }), "KMRRSU", 5, 0, 1 },
+        PripadZarovnani { "wrong", Odeslano({ "K", "M", "R", "S", "U" }), "KMASU", 4, 1, 0 },
+        // A swapped pair keeps one of its two: one missed, one extra.
+        PripadZarovnani { "swapped", Odeslano({ "K", "M", "R", "S", "U" }), "KMSRU", 4, 1, 1 },
+        PripadZarovnani { "emptyCopy", Odeslano({ "K", "M", "R" }), "", 0, 3, 0 },
+        PripadZarovnani { "blanksAndCase", Odeslano({ "K", "M", "R", "S", "U" }), " km r\r\ns u ", 5, 0, 0 },
+        PripadZarovnani { "unknownKey", Odeslano({ "K", "M" }), "K?", 1, 1, 0 },
+        // CH is one character; separated C and H stay two.
+        PripadZarovnani { "multiLetter", Odeslano({ "C", "H", "CH", "A" }), "c h cha", 4, 0, 0 },
+        PripadZarovnani { "onlyExtras", Odeslano({}), "KM", 0, 0, 2 }),
+    [](const testing::TestParamInfo<PripadZarovnani>& info) { return info.param.nazev; });
+
+TEST(Koch, PerCharacterCountsFollowTheCourseOrder)
+{
+    const HodnoceniKopie h = Oznamkuj(Odeslano({ "R", "K", "R", "M", "R" }), "RKAM");
+    // R: right, wrong (A), missed at the end. S and the others were not sent and are left out.
+    const std::vector<PocetZnaku> ocekavane = { { "K", 1, 0 }, { "M", 1, 0 }, { "R", 1, 2 } };
+    EXPECT_EQ(h.PoZnacich, ocekavane);
+    EXPECT_EQ(h.Procenta(), 60);
+}
+
+TEST(Koch, AlignmentStepsPointIntoBothSides)
+{
+    const std::vector<std::string> odeslane = Odeslano({ "K", "M", "R" });
+    const std::vector<KrokZarovnani> kroky = Zarovnej(odeslane, ZnakyKopie("KAR S", kZnaky));
+    ASSERT_EQ(kroky.size(), 4u);
+    EXPECT_EQ(kroky[0].Druh, DruhKroku::Shoda);
+    EXPECT_EQ(kroky[1].Druh, DruhKroku::Zamena);
+    EXPECT_EQ(kroky[1].Odeslany, 1);
+    EXPECT_EQ(kroky[1].Opsany, 1);
+    EXPECT_EQ(kroky[2].Druh, DruhKroku::Shoda);
+    EXPECT_EQ(kroky[3].Druh, DruhKroku::Navic);
+    EXPECT_EQ(kroky[3].Odeslany, -1);
+    EXPECT_EQ(kroky[3].Opsany, 3);
+}
+
+// ---- Lesson progression ----
+
+TEST(Koch, NextLessonOpensAtNinetyPercent)
+{
+    struct
+    {
+        int zasahy, celkem;
+        bool postup;
+    } const pripady[] = { { 89, 100, false }, { 90, 100, true }, { 8, 9, false }, { 9, 10, true },
+                          { 899, 1000, false }, { 10, 10, true }, { 0, 0, false } };
+    for (const auto& p : pripady) {
+        EXPECT_EQ(PostupDoDalsiLekce(p.zasahy, p.celkem), p.postup) << p.zasahy << "/" << p.celkem;
+    }
+
+    // 89.9 % shows as 89 and does not pass; what shows as 90 always passes.
+    HodnoceniKopie h;
+    h.Zasahy = 899;
+    h.Chyby = 101;
+    EXPECT_EQ(h.Procenta(), 89);
+    EXPECT_FALSE(h.Postup());
+    h.Zasahy = 900;
+    h.Chyby = 100;
+    EXPECT_EQ(h.Procenta(), 90);
+    EXPECT_TRUE(h.Postup());
+}
+
+TEST(Koch, OpenLessonFollowsPassedSessions)
+{
+    EXPECT_EQ(OtevrenaLekce({}, 39), 1);
+    EXPECT_EQ(OtevrenaLekce({ Zaznam("Eva", 3, 89, 100) }, 39), 1);
+    EXPECT_EQ(OtevrenaLekce({ Zaznam("Eva", 3, 90, 100) }, 39), 4);
+    // A weak session after a pass does not close the lesson again.
+    EXPECT_EQ(OtevrenaLekce({ Zaznam("Eva", 3, 90, 100), Zaznam("Eva", 4, 10, 100) }, 39), 4);
+    EXPECT_EQ(OtevrenaLekce({ Zaznam("Eva", 39, 100, 100) }, 39), 39);
+}
+
+// ---- Weighting ----
+
+TEST(Koch, WeakCharacterIsDrawnMoreOften)
+{
+    const std::vector<std::string> znaky = { "K", "M", "R", "S" };
+    // R was mostly missed lately; the others were copied right. S is the lesson's newest.
+    const std::vector<PocetZnaku> nedavne = { { "K", 20, 0 }, { "M", 20, 0 }, { "R", 2, 8 }, { "S", 20, 0 } };
+    const std::vector<double> vahy = VahyZnaku(znaky, nedavne, "S");
+    TNahoda nahoda(1234);
+    std::map<std::string, int> pocty;
+    for (int i = 0; i < 300; ++i) {
+        for (const std::string& z : SestavSkupinu(znaky, vahy, 10, [&nahoda](int n) { return nahoda(n); })) {
+            ++pocty[z];
+        }
+    }
+    EXPECT_EQ(pocty["K"] + pocty["M"] + pocty["R"] + pocty["S"], 3000);
+    // R's error rate is 0.75 against the floor of 0.1 for K and M: about seven times as often.
+    EXPECT_GT(pocty["R"], 5 * pocty["K"]);
+    EXPECT_GT(pocty["R"], 5 * pocty["M"]);
+    // The floor keeps the well-known characters in play; the newest one comes up twice as often.
+    EXPECT_GT(pocty["K"], 100);
+    EXPECT_GT(pocty["S"], pocty["K"] * 3 / 2);
+
+    // The same seed draws the same groups.
+    TNahoda a(99);
+    TNahoda b(99);
+    EXPECT_EQ(SestavSkupinu(znaky, vahy, 0, [&a](int n) { return a(n); }),
+              SestavSkupinu(znaky, vahy, 0, [&b](int n) { return b(n); }));
+}
+
+TEST(Koch, WeightsFromErrorRateFloorAndNewest)
+{
+    const std::vector<double> vahy
+        = VahyZnaku({ "K", "M", "R" }, { { "K", 98, 0 }, { "M", 4, 4 } }, "R", { 0.1, 2.0, 5 });
+    ASSERT_EQ(vahy.size(), 3u);
+    EXPECT_DOUBLE_EQ(vahy[0], 0.1);        // 1/100 is below the floor
+    EXPECT_DOUBLE_EQ(vahy[1], 0.5);        // 5/10
+    EXPECT_DOUBLE_EQ(vahy[2], 2.0 * 0.5);  // never heard: half known, and the newest
+}
+
+TEST(Koch, RecentResultsSumTheLastSessions)
+{
+    std::vector<ZaznamKoch> z = { Zaznam("Eva", 1, 0, 10), Zaznam("Eva", 1, 5, 10), Zaznam("Eva", 1, 9, 10) };
+    z[2].Znaky.push_back({ "M", 1, 1 });
+    const std::vector<PocetZnaku> ocekavane = { { "K", 14, 6 }, { "M", 1, 1 } };
+    EXPECT_EQ(NedavneVysledky(z, 2), ocekavane);
+}
+
+// ---- Progress file ----
+
+TEST(Koch, ProgressFileKeepsOtherUsers)
+{
+    TempDir dir;
+    const std::string soubor = dir.File("koch-postup.txt");
+    ZaznamKoch eva = Zaznam("Eva", 2, 45, 50);
+    eva.Znaky = { { "=", 3, 1 }, { "/", 0, 2 }, { ",", 5, 0 }, { "CH", 1, 1 } };
+    ASSERT_EQ(PridejZaznam(soubor, eva), StavZapisu::Zapsano);
+    const std::string poPrvnim = Obsah(soubor);
+    EXPECT_EQ(poPrvnim.rfind(std::string(kHlavickaPostupu) + "\r\n", 0), 0u);
+
+    const ZaznamKoch petr = Zaznam("Petr\tNovák", 1, 10, 20);
+    ASSERT_EQ(PridejZaznam(soubor, petr), StavZapisu::Zapsano);
+    const std::string poDruhem = Obsah(soubor);
+    EXPECT_EQ(poDruhem.substr(0, poPrvnim.size()), poPrvnim);
+
+    const VysledekPostupu v = NactiPostup(soubor);
+    ASSERT_EQ(v.Stav, StavPostupu::Nacteno);
+    ASSERT_EQ(v.Zaznamy.size(), 2u);
+    EXPECT_EQ(v.Zaznamy[0], eva);
+    EXPECT_EQ(v.Zaznamy[1].Uzivatel, "Petr Novák");  // a tab would split the record
+    EXPECT_EQ(ZaznamyUzivatele(v.Zaznamy, "Eva", "koch.dat").size(), 1u);
+    EXPECT_TRUE(ZaznamyUzivatele(v.Zaznamy, "Eva", "czech-koch.dat").empty());
+    EXPECT_EQ(dir.Entries(), std::vector<std::string> { "koch-postup.txt" });
+}
+
+TEST(Koch, CorruptProgressFileIsReportedAndLeftAlone)
+{
+    TempDir dir;
+    const std::string soubor = dir.File("koch-postup.txt");
+    const std::string dobry = std::string(kHlavickaPostupu) + "\r\n" + ZapisZaznamu(Zaznam("Eva", 1, 9, 10)) + "\r\n";
+    struct
+    {
+        const char* nazev;
+        std::string bajty;
+        int radek;
+    } const pripady[] = {
+        { "foreign", "[Anonym]\r\nx=1\r\n", 1 },
+        { "binary", std::string("\x00\x01\xff\r\n", 4), 1 },
+        { "shortLine", dobry + "Eva\t2026\r\n", 3 },
+        { "badNumber", dobry + "Eva\td\tkoch.dat\t1\t20\t0\tx\t10\r\n", 3 },
+        { "rightAboveTotal", dobry + "Eva\td\tkoch.dat\t1\t20\t0\t11\t10\r\n", 3 },
+        { "badCount", dobry + "Eva\td\tkoch.dat\t1\t20\t0\t1\t10\tK=1\r\n", 3 },
+    };
+    for (const auto& p : pripady) {
+        Zapis(soubor, p.bajty);
+        const VysledekPostupu v = NactiPostup(soubor);
+        EXPECT_EQ(v.Stav, StavPostupu::Poskozeno) << p.nazev;
+        EXPECT_EQ(v.RadekChyby, p.radek) << p.nazev;
+        EXPECT_TRUE(v.Zaznamy.empty()) << p.nazev;
+        EXPECT_EQ(PridejZaznam(soubor, Zaznam("Eva", 1, 1, 1)), StavZapisu::Poskozeno) << p.nazev;
+        EXPECT_EQ(Obsah(soubor), p.bajty) << p.nazev;
+    }
+    // An empty file is a fresh one.
+    Zapis(soubor, "");
+    EXPECT_EQ(NactiPostup(soubor).Stav, StavPostupu::Nacteno);
+    EXPECT_EQ(PridejZaznam(soubor, Zaznam("Eva", 1, 1, 1)), StavZapisu::Zapsano);
+    EXPECT_EQ(NactiPostup(soubor).Zaznamy.size(), 1u);
+}
+
+// ---- Courses ----
+
+TEST(Koch, CourseLessonsAndUnknownCharacters)
+{
+    TempDir dir;
+    Tabulka abeceda;
+    for (const char* znak : { "K", "M", "R", "CH", "." }) {
+        abeceda.Radky.push_back({ znak, "-", "" });
+    }
+    Zapis(dir.File("koch.dat"), "// comment K Q\r\nK m\tR\r\n ch . K\r\n");
+    VysledekKurzu k = NactiKurz(dir.File("koch.dat"), abeceda);
+    ASSERT_EQ(k.Stav, StavKurzu::Nacteno);
+    EXPECT_EQ(k.Kurz.Poradi, (std::vector<std::string> { "K", "M", "R", "CH", "." }));
+    EXPECT_EQ(k.Kurz.PocetLekci(), 4);
+    EXPECT_EQ(k.Kurz.ZnakyLekce(1), (std::vector<std::string> { "K", "M" }));
+    EXPECT_EQ(k.Kurz.NovyZnak(3), "CH");
+    EXPECT_EQ(k.Kurz.ZnakyLekce(99).size(), 5u);
+
+    Zapis(dir.File("koch.dat"), "K M Q R \xC8 W\r\n");
+    k = NactiKurz(dir.File("koch.dat"), abeceda);
+    EXPECT_EQ(k.Stav, StavKurzu::NeznameZnaky);
+    EXPECT_EQ(k.Nezname, (std::vector<std::string> { "Q", "\xC8", "W" }));
+
+    Zapis(dir.File("koch.dat"), "K\r\n");
+    EXPECT_EQ(NactiKurz(dir.File("koch.dat"), abeceda).Stav, StavKurzu::PrilisKratky);
+    EXPECT_EQ(NactiKurz(dir.File("none.dat"), abeceda).Stav, StavKurzu::SouborChybi);
+}
+
+TEST(Koch, ShippedCoursesMatchTheirTables)
+{
+    const std::string data = std::string(RAVIZIV_TEST_DATA) + "/../../data/";
+    const TNastaveniProgramu n;
+    struct
+    {
+        const char* jazyk;
+        size_t znaku;
+        bool ch;
+    } const jazyky[] = { { "english.lng", 40, false }, { "czech.lng", 41, true } };
+    for (const auto& j : jazyky) {
+        Tabulka abeceda;
+        ASSERT_EQ(NactiAbecedu(abeceda, SouborTabulky(data, j.jazyk, "abeceda.dat"), false, n).Stav, TStavNacteni::Nacteno);
+        const VysledekKurzu k = NactiKurz(SouborKurzu(data, j.jazyk), abeceda);
+        EXPECT_EQ(k.Stav, StavKurzu::Nacteno) << j.jazyk;
+        EXPECT_EQ(k.Kurz.Poradi.size(), j.znaku) << j.jazyk;
+        EXPECT_EQ(k.Kurz.ZnakyLekce(1), (std::vector<std::string> { "K", "M" })) << j.jazyk;
+        EXPECT_EQ(std::count(k.Kurz.Poradi.begin(), k.Kurz.Poradi.end(), "CH"), j.ch ? 1 : 0) << j.jazyk;
+    }
+}
+
+// ---- Session plan ----
+
+TEST(Koch, SessionFillsItsTimeWithGroupsOfTheLesson)
+{
+    Tabulka abeceda;
+    const std::string t = "\xB7";
+    abeceda.Radky = { { "K", "-" + t + "-", "" }, { "M", "--", "" }, { "CH", "----", "" } };
+    ParametrySezeni p;
+    p.Znaky = { "K", "M", "CH", "Q" };  // Q is not in the table: never drawn
+    p.Vahy = { 1, 1, 1, 100 };
+    p.DelkaSkupiny = 3;
+    p.TrvaniMs = 5000;
+    p.Wpm = 20;
+    TNahoda nahoda(5);
+    const TNastaveniProgramu n;
+    const int rate = 1000;
+    const PlanSezeni plan = NaplanujSezeni(p, abeceda, n, rate, [&nahoda](int k) { return nahoda(k); });
+
+    ASSERT_FALSE(plan.Skupiny.empty());
+    // The last group reaches the set time; without it the time would not be filled.
+    EXPECT_GE(plan.Rozvrh.totalLength, 5000);
+    TNastaveniProgramu rychlost = n;
+    rychlost.DelkaTecky = 60;  // 20 WPM
+    std::string bezPosledni = plan.Morse.substr(0, static_cast<size_t>(plan.ZacatkySkupin.back() - 1));
+    EXPECT_LT(BuildSchedule(bezPosledni, rychlost, rate).totalLength, 5000);
+
+    std::string morse;
+    for (size_t g = 0; g < plan.Skupiny.size(); ++g) {
+        ASSERT_EQ(plan.Skupiny[g].size(), 3u);
+        EXPECT_EQ(plan.ZacatkySkupin[g], static_cast<long long>(morse.size() + (g == 0 ? 1 : 3)));
+        morse += g == 0 ? "" : "//";
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NE(plan.Skupiny[g][i], "Q");
+            morse += (i == 0 ? "" : "/") + KodZnaku(abeceda, plan.Skupiny[g][i]);
+        }
+    }
+    EXPECT_EQ(plan.Morse, morse);
+    EXPECT_EQ(plan.Rozvrh.tones.front().length, 3 * 60);  // every character here starts with a dash
+
+    // A stop counts the groups whose first tone had started.
+    const int64_t druha = plan.Rozvrh.tones[0].start;
+    EXPECT_EQ(plan.Odeslane(druha).size(), 3u);
+    EXPECT_TRUE(plan.Odeslane(-1).empty());
+    size_t vsech = 0;
+    for (const auto& s : plan.Skupiny) {
+        vsech += s.size();
+    }
+    EXPECT_EQ(plan.Odeslane(std::numeric_limits<int64_t>::max()).size(), vsech);
+    const ScheduledTone* druhaSkupina = nullptr;
+    for (const ScheduledTone& ton : plan.Rozvrh.tones) {
+        if (plan.Skupiny.size() > 1 && ton.position >= plan.ZacatkySkupin[1]) {
+            druhaSkupina = &ton;
+            break;
+        }
+    }
+    ASSERT_NE(druhaSkupina, nullptr);
+    EXPECT_EQ(plan.Odeslane(druhaSkupina->start - 1).size(), 3u);
+    EXPECT_EQ(plan.Odeslane(druhaSkupina->start).size(), 6u);
+}
