@@ -14,6 +14,7 @@
 #include "TMainForm.h"
 #include "core/text/TextPole.h"
 #include "dialogs/FileDialog.h"
+#include "core/cmdline/ExitStatus.h"
 #include "dialogs/MessageBox.h"
 #include "platform/Texts.h"
 #include "support/TestFolder.h"
@@ -287,19 +288,30 @@ void TestVelkyText::boxHandsBackWhatTextJakoVPoliSays()
 void TestVelkyText::unattendedRunThatCannotWriteShowsItsTexts()
 {
     // The input goes to the translator without the boxes; the output cannot be written (its folder
-    // is missing), so the window stays open and shows both texts, the result current.
+    // is missing). The failure is told on standard error and ends the run, and the boxes hold both
+    // texts, the result current, as a window left open would show them.
     const Opakovani o = Opakuj(2000);
     const QString vstup = m_folder->file(QStringLiteral("vstup.txt"));
     QFile file(vstup);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(o.text.data(), static_cast<qint64>(o.text.size()));
     file.close();
-    MessageBox::setNextAnswer(QMessageBox::Ok);
-    start({QStringLiteral("-READONLY"), QStringLiteral("-TEXTTOMORSE"), vstup,
-           m_folder->file(QStringLiteral("chybi/vystup.txt"))});
+    QFile ini(m_folder->file(QStringLiteral("raviziv.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Obecne]\r\nJazyk=czech.lng\r\n");
+    ini.close();
+    TMainForm::setProgramFolderForTesting(m_folder->path(),
+                                          {QStringLiteral("-READONLY"), QStringLiteral("-TEXTTOMORSE"), vstup,
+                                           m_folder->file(QStringLiteral("chybi/vystup.txt"))});
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
     TMainForm& f = *m_form;
-    QCOMPARE(MessageBox::shownMessages().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(MessageBox::shownMessages().size() == 1, 10000);
+    QVERIFY(MessageBox::unattended());
     QVERIFY(MessageBox::shownMessages().first().contains(QStringLiteral("chybi/vystup.txt")));
+    QCOMPARE(MessageBox::exitStatus(), ExitStatus::OutputUnwritable);
+    QTRY_VERIFY(!f.isVisible());
+    QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("chybi/vystup.txt"))));
     QVERIFY(!f.memoZadani->Odlozeno());
     QVERIFY(!f.memoPreklad->Odlozeno());
     QVERIFY(f.memoZadani->Text() == o.text);
@@ -308,10 +320,7 @@ void TestVelkyText::unattendedRunThatCannotWriteShowsItsTexts()
     QVERIFY(!f.memoZadani->document()->isModified());
     QCOMPARE(f.StatusPanel[0]->text(), TMainForm::TextPoctu(static_cast<long long>(o.text.size())));
     QCOMPARE(f.StatusPanel[1]->text(), TMainForm::TextPoctu(static_cast<long long>(o.morse.size())));
-
-    // From now on the boxes are the ordinary ones: an edit marks the result stale.
-    f.memoZadani->setPlainText(QStringLiteral("x"));
-    QVERIFY(f.memoZadani->document()->isModified());
+    MessageBox::setUnattended(false);
 }
 
 QTEST_MAIN(TestVelkyText)
