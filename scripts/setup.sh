@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those not yet installed.
+# Installs the Debian packages the build, the tests and the benchmarks (with their peer programs) need,
+# only those not yet installed.
 set -euo pipefail
 
 packages=(
@@ -12,7 +13,7 @@ packages=(
     poppler-utils
     desktop-file-utils appstream dpkg-dev
     clang libclang-rt-14-dev
-    bsdgames
+    bsdgames ebook2cw morse2ascii lintian
 )
 
 missing=()
