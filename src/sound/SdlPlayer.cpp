@@ -1,6 +1,5 @@
 #include "sound/SdlPlayer.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -9,14 +8,6 @@
 
 #include "sound/SilentPlayer.h"
 #include "sound/WaveImage.h"
-
-namespace
-{
-// A device that failed to open is tried again at most this often.
-constexpr std::chrono::milliseconds kRetry {500};
-constexpr std::chrono::milliseconds kWatch {200};
-constexpr int kScratchFrames = 4096;
-} // namespace
 
 std::unique_ptr<SdlPlayer> SdlPlayer::Open()
 {
@@ -28,61 +19,9 @@ std::unique_ptr<SdlPlayer> SdlPlayer::Open()
     // 40 ms of server buffering holds; timed playback schedules far enough ahead to cover it. A
     // value the user set wins.
     setenv("PULSE_LATENCY_MSEC", "40", 0);
-    // Only whether a driver is there; the device itself opens with the first sound.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     std::unique_ptr<SdlPlayer> player(new SdlPlayer);
-    player->m_closedAt = std::chrono::steady_clock::now();
-    player->m_scratch.resize(2 * kScratchFrames);
-    player->m_watcher = std::thread(&SdlPlayer::Watch, player.get());
-    return player;
-}
-
-SdlPlayer::~SdlPlayer()
-{
-    {
-        std::lock_guard lock(m_deviceMutex);
-        m_quit = true;
-    }
-    m_wake.notify_all();
-    if (m_watcher.joinable())
-        m_watcher.join();
-    std::lock_guard lock(m_deviceMutex);
-    CloseDevice();
-}
-
-int64_t SdlPlayer::Clock() const
-{
-    if (m_device != 0)
-        return m_mixer.Position();
-    const auto elapsed = std::chrono::steady_clock::now() - m_closedAt;
-    return m_closedPosition
-        + std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * kStreamRate / 1000000;
-}
-
-void SdlPlayer::CatchUp(int64_t position)
-{
-    // Sounds due while no device took samples pass silently, so the rest keeps its time.
-    while (m_mixer.Position() < position && !m_mixer.Idle()) {
-        const auto frames = static_cast<int>(std::min<int64_t>(kScratchFrames, position - m_mixer.Position()));
-        m_mixer.Render(m_scratch.data(), frames);
-    }
-    if (m_mixer.Position() < position)
-        m_mixer.SetPosition(position);
-}
-
-bool SdlPlayer::OpenDevice()
-{
-    if (m_device != 0)
-        return true;
-    const auto now = std::chrono::steady_clock::now();
-    if (now < m_nextAttempt)
-        return false;
-    m_nextAttempt = now + kRetry;
-    // The whole subsystem: a sound server that restarted needs a new connection.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
     SDL_AudioSpec want {};
     SDL_AudioSpec have {};
     want.freq = kStreamRate;
@@ -91,65 +30,23 @@ bool SdlPlayer::OpenDevice()
     // Smaller buffers underrun on a busy sound server.
     want.samples = 1024;
     want.callback = &SdlPlayer::Callback;
-    want.userdata = this;
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
+    want.userdata = player.get();
+    player->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (player->m_device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return nullptr;
     }
-    // The device starts paused: the clock goes on from where the steady clock has it.
-    CatchUp(Clock());
-    m_device = device;
-    m_bufferFrames = have.samples;
-    m_lastSound = std::chrono::steady_clock::now();
-    SDL_PauseAudioDevice(m_device, 0);
-    return true;
+    player->m_bufferFrames = have.samples;
+    SDL_PauseAudioDevice(player->m_device, 0);
+    return player;
 }
 
-void SdlPlayer::CloseDevice()
+SdlPlayer::~SdlPlayer()
 {
-    if (m_device == 0)
-        return;
-    SDL_CloseAudioDevice(m_device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    m_device = 0;
-    m_closedPosition = m_mixer.Position();
-    m_closedAt = std::chrono::steady_clock::now();
-}
-
-void SdlPlayer::Watch()
-{
-    std::unique_lock lock(m_deviceMutex);
-    while (!m_quit) {
-        m_wake.wait_for(lock, kWatch);
-        if (m_quit)
-            break;
-        const auto now = std::chrono::steady_clock::now();
-        if (!m_mixer.Idle())
-            m_lastSound = now;
-        if (m_device != 0) {
-            if (SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED) {
-                CloseDevice();
-                m_nextAttempt = now;
-            } else if (now - m_lastSound >= kIdleClose) {
-                CloseDevice();
-            }
-        }
-        if (m_device == 0 && !m_mixer.Idle() && !OpenDevice())
-            CatchUp(Clock());
+    if (m_device != 0) {
+        SDL_CloseAudioDevice(m_device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-}
-
-bool SdlPlayer::DeviceOpen() const
-{
-    std::lock_guard lock(m_deviceMutex);
-    return m_device != 0;
-}
-
-int SdlPlayer::BufferFrames() const
-{
-    std::lock_guard lock(m_deviceMutex);
-    return m_bufferFrames;
 }
 
 void SdlPlayer::Callback(void* self, uint8_t* stream, int length)
@@ -163,11 +60,6 @@ void SdlPlayer::Play(const uint8_t* image, size_t size, uint64_t id, bool loop, 
         auto frames = std::make_shared<const std::vector<int16_t>>(ConvertToStream(image, size));
         m_cached = frames;
         m_cachedId = id;
-    }
-    {
-        std::lock_guard lock(m_deviceMutex);
-        m_lastSound = std::chrono::steady_clock::now();
-        OpenDevice();
     }
     const uint64_t token = ++m_nextToken;
     m_mixer.Schedule(m_cached, start, loop, token);
@@ -199,8 +91,7 @@ void SdlPlayer::DropScheduled()
 
 int64_t SdlPlayer::Position() const
 {
-    std::lock_guard lock(m_deviceMutex);
-    return Clock();
+    return m_mixer.Position();
 }
 
 bool SdlPlayer::ReadVolume(uint32_t& word, bool& separate)

@@ -165,6 +165,7 @@ TEST(SdlPlayerTest, OpensOnTheChosenDriverAndItsClockRuns)
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto player = SdlPlayer::Open();
     ASSERT_NE(player, nullptr);
+    EXPECT_GT(player->BufferFrames(), 0);
     // The program stays killable: SDL must not take over SIGTERM.
     struct sigaction action {};
     sigaction(SIGTERM, nullptr, &action);
@@ -185,39 +186,6 @@ TEST(SdlPlayerTest, OpensOnTheChosenDriverAndItsClockRuns)
     const auto took = std::chrono::steady_clock::now() - before;
     EXPECT_GE(took, std::chrono::milliseconds(90));
     EXPECT_LT(took, std::chrono::milliseconds(1500));
-    EXPECT_GT(player->BufferFrames(), 0);
-}
-
-// The device opens with the first sound and closes after silence; the clock runs on meanwhile, and a
-// sound handed over while it is closed starts on its own sample once the device is open again.
-TEST(SdlPlayerTest, ClosesAfterSilenceAndReopensOnTheSameClock)
-{
-    if (std::getenv("SDL_AUDIODRIVER") == nullptr)
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto player = SdlPlayer::Open();
-    ASSERT_NE(player, nullptr);
-    EXPECT_FALSE(player->DeviceOpen());
-    const std::vector<uint8_t> tone = Wave(96000, 1, 16, std::vector<int>(4800, 1000));
-    player->Play(tone.data(), tone.size(), 0, false, true, SoundOutput::kNow);
-    EXPECT_TRUE(player->DeviceOpen());
-
-    const auto closed = std::chrono::steady_clock::now() + SdlPlayer::kIdleClose + std::chrono::seconds(3);
-    while (player->DeviceOpen() && std::chrono::steady_clock::now() < closed)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_FALSE(player->DeviceOpen());
-    const int64_t before = player->Position();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const int64_t advanced = player->Position() - before;
-    EXPECT_GT(advanced, 96 * 150);
-    EXPECT_LT(advanced, 96 * 1000);
-
-    const int64_t at = player->Position() + 9600;
-    player->Play(tone.data(), tone.size(), 0, false, false, at);
-    EXPECT_TRUE(player->DeviceOpen());
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (player->LastStart() < 0 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(player->LastStart(), at);
 }
 
 // A key press starts the prepared tone at the earliest sample the stream can still take: within one
