@@ -235,8 +235,10 @@ void TestKlicovani::drillComparesWithTheTarget()
              qPrintable(result));
     // The E is marked wrong, with the I that was sent beside it.
     QVERIFY2(result.contains(QStringLiteral("e</span><sub style=\"color:#c00000\">I</sub>")), qPrintable(result));
+    // A random text may be a single short word: it only has to be a new target.
+    const QString vysilejte = TranslateString(QStringLiteral("Vysílejte: %1")).arg(QString());
+    QVERIFY2(prompt.startsWith(vysilejte) && prompt.size() > vysilejte.size(), qPrintable(prompt));
     QVERIFY(prompt != target);
-    QVERIFY(prompt.size() > 12);
 }
 
 void TestKlicovani::paddleKeysCanBeChosen()
