@@ -32,6 +32,14 @@ public:
     uint32_t Volume() const { return m_volume.load(); }
     // The next sample to be rendered.
     int64_t Position() const { return m_position.load(); }
+    // Moves the clock; only while nothing renders (no device is open).
+    void SetPosition(int64_t position) { m_position.store(position); }
+    // Nothing sounds and nothing is to come.
+    bool Idle() const
+    {
+        std::lock_guard lock(m_mutex);
+        return !m_current && m_scheduled.empty();
+    }
     // The stream sample at which the last sound started, and its token (0 before any).
     int64_t LastStart(uint64_t& token) const
     {

@@ -165,7 +165,6 @@ TEST(SdlPlayerTest, OpensOnTheChosenDriverAndItsClockRuns)
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto player = SdlPlayer::Open();
     ASSERT_NE(player, nullptr);
-    EXPECT_GT(player->BufferFrames(), 0);
     // The program stays killable: SDL must not take over SIGTERM.
     struct sigaction action {};
     sigaction(SIGTERM, nullptr, &action);
@@ -186,6 +185,7 @@ TEST(SdlPlayerTest, OpensOnTheChosenDriverAndItsClockRuns)
     const auto took = std::chrono::steady_clock::now() - before;
     EXPECT_GE(took, std::chrono::milliseconds(90));
     EXPECT_LT(took, std::chrono::milliseconds(1500));
+    EXPECT_GT(player->BufferFrames(), 0);
 }
 
 // A key press starts the prepared tone at the earliest sample the stream can still take: within one

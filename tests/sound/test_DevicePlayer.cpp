@@ -1,0 +1,259 @@
+// The player on a device that closes when idle and comes back when lost: the stream's clock is
+// handed between the device and the steady clock without a jump, so every sound keeps its sample.
+// A fake device and a fake clock make each step exact.
+#include "sound/DevicePlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+class FakeDevice : public AudioDevice
+{
+public:
+    int Open(Render render, void* user) override
+    {
+        ++opens;
+        if (failing)
+            return 0;
+        m_render = render;
+        m_user = user;
+        open = true;
+        started = false;
+        lost = false;
+        return 1024;
+    }
+    void Start() override { started = true; }
+    void Close() override
+    {
+        ++closes;
+        open = false;
+    }
+    bool Lost() const override { return lost; }
+
+    // What the device takes next: the left channel of count frames.
+    std::vector<int16_t> Pull(int count)
+    {
+        EXPECT_TRUE(open && started);
+        std::vector<int16_t> frames(2 * static_cast<size_t>(count));
+        m_render(m_user, frames.data(), count);
+        std::vector<int16_t> left(static_cast<size_t>(count));
+        for (size_t i = 0; i < left.size(); ++i)
+            left[i] = frames[2 * i];
+        return left;
+    }
+
+    int opens = 0;
+    int closes = 0;
+    bool open = false;
+    bool started = false;
+    bool failing = false;
+    bool lost = false;
+
+private:
+    Render m_render = nullptr;
+    void* m_user = nullptr;
+};
+
+// A mono 96 kHz PCM image of frames samples at value.
+std::vector<uint8_t> Tone(uint32_t frames, int16_t value)
+{
+    std::vector<uint8_t> w(44 + 2 * static_cast<size_t>(frames));
+    const auto put = [&w](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            w[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    std::memcpy(&w[0], "RIFF", 4);
+    put(4, static_cast<uint32_t>(w.size()) - 8, 4);
+    std::memcpy(&w[8], "WAVEfmt ", 8);
+    put(16, 16, 4);
+    put(20, 1, 2);
+    put(22, 1, 2);
+    put(24, 96000, 4);
+    put(28, 192000, 4);
+    put(32, 2, 2);
+    put(34, 16, 2);
+    std::memcpy(&w[36], "data", 4);
+    put(40, 2 * frames, 4);
+    for (uint32_t i = 0; i < frames; ++i)
+        put(44 + 2 * i, static_cast<uint16_t>(value), 2);
+    return w;
+}
+
+// Index of the first sample that sounds, -1 when none does.
+int FirstSound(const std::vector<int16_t>& left)
+{
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (left[i] != 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+constexpr int64_t kMs = 1000;        // fake clock units per millisecond
+constexpr int64_t kFramesPerMs = 96; // stream frames per millisecond
+
+class DevicePlayerTest : public ::testing::Test
+{
+protected:
+    DevicePlayerTest()
+    {
+        auto device = std::make_unique<FakeDevice>();
+        fake = device.get();
+        DevicePlayer::Times times;
+        times.watch = std::chrono::milliseconds(0);   // the test calls Maintain
+        player = std::make_unique<DevicePlayer>(std::move(device), times, [this] { return now; });
+    }
+
+    void Play(const std::vector<uint8_t>& image, int64_t start, bool loop = false)
+    {
+        player->Play(image.data(), image.size(), 0, loop, false, start);
+    }
+
+    int64_t now = 5'000'000;
+    FakeDevice* fake = nullptr;
+    std::unique_ptr<DevicePlayer> player;
+    const std::vector<uint8_t> tone = Tone(480, 1000);   // 5 ms
+};
+
+TEST_F(DevicePlayerTest, OpensWithTheFirstSoundClosesAfterSilenceAndReopensOnTheSameClock)
+{
+    // No device before the first sound; the clock runs on the steady clock meanwhile.
+    EXPECT_EQ(player->Position(), 0);
+    now += 100 * kMs;
+    player->Maintain();
+    EXPECT_EQ(fake->opens, 0);
+    ASSERT_EQ(player->Position(), 100 * kFramesPerMs);
+
+    // Opening takes 30 ms: the sound handed over for 10 ms from now still starts on its sample.
+    const int64_t first = player->Position() + 40 * kFramesPerMs;
+    now += 30 * kMs;
+    Play(tone, first);
+    ASSERT_TRUE(player->DeviceOpen());
+    EXPECT_EQ(player->Position(), 130 * kFramesPerMs);
+    EXPECT_EQ(FirstSound(fake->Pull(2048)), 10 * kFramesPerMs);
+    EXPECT_EQ(player->LastStart(), first);
+
+    // Open until five seconds after the last hand-over; then the clock goes on from where the
+    // device left it.
+    now += 4900 * kMs;
+    player->Maintain();
+    ASSERT_TRUE(player->DeviceOpen());
+    now += 100 * kMs;
+    player->Maintain();
+    ASSERT_FALSE(player->DeviceOpen());
+    EXPECT_EQ(fake->closes, 1);
+    const int64_t left = 130 * kFramesPerMs + 2048;
+    EXPECT_EQ(player->Position(), left);
+    now += 1000 * kMs;
+    EXPECT_EQ(player->Position(), left + 1000 * kFramesPerMs);
+
+    // A sound scheduled while closed keeps its sample once the next one reopens the device.
+    const int64_t second = player->Position() + 300 * kFramesPerMs;
+    const int64_t third = second + 200 * kFramesPerMs;
+    Play(tone, second);
+    ASSERT_TRUE(player->DeviceOpen());
+    Play(tone, third);
+    EXPECT_EQ(fake->opens, 2);
+    const int64_t resumed = player->Position();
+    EXPECT_EQ(resumed, left + 1000 * kFramesPerMs);
+    const auto pulled = fake->Pull(96000);
+    EXPECT_EQ(FirstSound(pulled), second - resumed);
+    EXPECT_EQ(FirstSound({pulled.begin() + (second - resumed) + 480, pulled.end()}) + (second - resumed) + 480,
+              third - resumed);
+    EXPECT_EQ(player->LastStart(), third);
+}
+
+TEST_F(DevicePlayerTest, StaysOpenWhileASoundIsDue)
+{
+    Play(tone, SoundOutput::kNow, true);
+    for (int second = 0; second < 12; ++second) {
+        now += 1000 * kMs;
+        fake->Pull(96000);
+        player->Maintain();
+        ASSERT_TRUE(player->DeviceOpen()) << second;
+    }
+    player->Stop();
+    now += 5000 * kMs;
+    player->Maintain();
+    EXPECT_FALSE(player->DeviceOpen());
+    EXPECT_EQ(fake->opens, 1);
+}
+
+// SDL reports the device gone: the next look closes it and, while sound is due, opens it again
+// every half second until it comes. What was due meanwhile passes silently; the rest keeps its sample.
+TEST_F(DevicePlayerTest, ALostDeviceComesBackWhileSoundIsDue)
+{
+    const int64_t start = player->Position();
+    const int64_t missed = start + 500 * kFramesPerMs;
+    const int64_t heard = start + 2000 * kFramesPerMs;
+    Play(tone, missed);
+    Play(tone, heard);
+    fake->Pull(1024);
+
+    fake->lost = true;
+    fake->failing = true;   // the sound server is still away
+    now += 100 * kMs;
+    player->Maintain();
+    EXPECT_FALSE(player->DeviceOpen());
+    EXPECT_EQ(fake->closes, 1);
+    EXPECT_EQ(fake->opens, 2);   // tried at once
+    const int64_t closedAt = player->Position();
+    EXPECT_EQ(closedAt, start + 1024);
+    now += 300 * kMs;
+    player->Maintain();
+    EXPECT_EQ(fake->opens, 2);   // not before the retry period
+    EXPECT_EQ(player->Position(), closedAt + 300 * kFramesPerMs);
+
+    fake->failing = false;
+    now += 300 * kMs;
+    player->Maintain();
+    ASSERT_TRUE(player->DeviceOpen());
+    EXPECT_EQ(fake->opens, 3);
+    const int64_t resumed = player->Position();
+    EXPECT_EQ(resumed, closedAt + 600 * kFramesPerMs);
+    ASSERT_GT(resumed, missed + 480);
+    EXPECT_EQ(FirstSound(fake->Pull(2 * 96000)), heard - resumed);
+    EXPECT_EQ(player->LastStart(), heard);
+}
+
+TEST_F(DevicePlayerTest, ACallbackThatStopsComingWhileSoundIsDueCountsAsLost)
+{
+    Play(tone, player->Position() + 96000);
+    fake->Pull(1024);
+    player->Maintain();
+    now += 900 * kMs;
+    player->Maintain();
+    EXPECT_EQ(fake->closes, 0);
+    now += 100 * kMs;
+    player->Maintain();
+    EXPECT_EQ(fake->closes, 1);
+    EXPECT_EQ(fake->opens, 2);
+    EXPECT_TRUE(player->DeviceOpen());
+
+    // Silence does not count: a device with nothing to play may take its time.
+    player->Stop();
+    fake->Pull(1024);
+    now += 3000 * kMs;
+    player->Maintain();
+    EXPECT_EQ(fake->closes, 1);
+}
+
+TEST_F(DevicePlayerTest, WithoutADeviceTheClockRunsAndSoundsPassSilently)
+{
+    fake->failing = true;
+    Play(tone, player->Position() + 10 * kFramesPerMs);
+    EXPECT_FALSE(player->DeviceOpen());
+    now += 250 * kMs;
+    EXPECT_EQ(player->Position(), 250 * kFramesPerMs);
+    player->Maintain();
+    EXPECT_EQ(fake->opens, 1);
+    now += 300 * kMs;
+    player->Maintain();   // the tone has passed: nothing is due, no more attempts
+    EXPECT_EQ(fake->opens, 1);
+    EXPECT_EQ(player->Position(), 550 * kFramesPerMs);
+}
+} // namespace
