@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include "sound/SdlAudioLock.h"
+
 namespace
 {
 CaptureFactory& Factory()
@@ -25,6 +27,7 @@ bool SdlCapture::Start(std::string& error)
     if (m_device != 0)
         return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::lock_guard lock(SdlAudioMutex());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
@@ -52,6 +55,7 @@ void SdlCapture::Stop()
 {
     if (m_device == 0)
         return;
+    std::lock_guard lock(SdlAudioMutex());
     SDL_CloseAudioDevice(m_device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_device = 0;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "sound/SdlAudioLock.h"
 #include "sound/SilentPlayer.h"
 
 namespace
@@ -13,6 +14,7 @@ class SdlDevice : public AudioDevice
 public:
     int Open(Render render, void* user) override
     {
+        std::lock_guard lock(SdlAudioMutex());
         // The whole subsystem each time: a sound server that restarted needs a new connection.
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return 0;
@@ -35,12 +37,17 @@ public:
         return have.samples;
     }
 
-    void Start() override { SDL_PauseAudioDevice(m_device, 0); }
+    void Start() override
+    {
+        std::lock_guard lock(SdlAudioMutex());
+        SDL_PauseAudioDevice(m_device, 0);
+    }
 
     void Close() override
     {
         if (m_device == 0)
             return;
+        std::lock_guard lock(SdlAudioMutex());
         SDL_CloseAudioDevice(m_device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_device = 0;
@@ -48,7 +55,11 @@ public:
 
     // SDL marks a device it lost as stopped (and posts SDL_AUDIODEVICEREMOVED, which needs an
     // event loop this program does not run for SDL).
-    bool Lost() const override { return m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED; }
+    bool Lost() const override
+    {
+        std::lock_guard lock(SdlAudioMutex());
+        return m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
+    }
 
 private:
     static void Callback(void* self, uint8_t* stream, int length)
@@ -74,6 +85,7 @@ std::unique_ptr<SdlPlayer> SdlPlayer::Open()
     // value the user set wins.
     setenv("PULSE_LATENCY_MSEC", "40", 0);
     // Only whether a driver is there; the device itself opens with the first sound.
+    std::lock_guard lock(SdlAudioMutex());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return nullptr;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,0 +1,7 @@
+#include "sound/SdlAudioLock.h"
+
+std::mutex& SdlAudioMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
