@@ -18,7 +18,9 @@ struct DevicePlayerTimes
 {
     std::chrono::milliseconds idleClose {5000}; // nothing handed over this long: the device closes
     std::chrono::milliseconds retry {500};      // a device that failed to open is tried this often
-    std::chrono::milliseconds stall {1000};     // no callback this long while sound is due: lost
+    // No callback this long while sound is due: lost. A sound server may take a second or two to
+    // start a new stream on a busy machine, and reopening would only start that wait again.
+    std::chrono::milliseconds stall {5000};
     std::chrono::milliseconds watch {200};      // period of the watcher; zero: the owner calls Maintain
 };
 

@@ -42,6 +42,7 @@ void StreamMixer::Schedule(Frames frames, int64_t start, bool loop, uint64_t tok
             Retire(item);
         m_scheduled.clear();
         m_scheduled.push_back({std::move(frames), -1, loop, token});
+        m_idle.store(false);
         return;
     }
     while (!m_scheduled.empty() && m_scheduled.back().start >= start) {
@@ -49,6 +50,7 @@ void StreamMixer::Schedule(Frames frames, int64_t start, bool loop, uint64_t tok
         m_scheduled.pop_back();
     }
     m_scheduled.push_back({std::move(frames), start, loop, token});
+    m_idle.store(false);
 }
 
 void StreamMixer::Stop()
@@ -61,6 +63,7 @@ void StreamMixer::Stop()
         if (m_current)
             Retire(*m_current);
         m_current.reset();
+        m_idle.store(true);
     }
     ReleaseRetired();
 }
@@ -72,6 +75,7 @@ void StreamMixer::DropScheduled()
         for (Item& item : m_scheduled)
             Retire(item);
         m_scheduled.clear();
+        m_idle.store(!m_current);
     }
     ReleaseRetired();
 }
@@ -124,5 +128,6 @@ void StreamMixer::Render(int16_t* out, int frames)
         out[2 * f] = l;
         out[2 * f + 1] = r;
     }
+    m_idle.store(!m_current && m_scheduled.empty());
     m_position.store(base + frames);
 }

@@ -34,12 +34,8 @@ public:
     int64_t Position() const { return m_position.load(); }
     // Moves the clock; only while nothing renders (no device is open).
     void SetPosition(int64_t position) { m_position.store(position); }
-    // Nothing sounds and nothing is to come.
-    bool Idle() const
-    {
-        std::lock_guard lock(m_mutex);
-        return !m_current && m_scheduled.empty();
-    }
+    // Nothing sounds and nothing is to come. Takes no lock: a watcher may ask while the stream plays.
+    bool Idle() const { return m_idle.load(); }
     // The stream sample at which the last sound started, and its token (0 before any).
     int64_t LastStart(uint64_t& token) const
     {
@@ -67,6 +63,7 @@ private:
     std::deque<Item> m_scheduled;      // by start
     std::vector<Frames> m_retired;
     std::atomic<int64_t> m_position {0};
+    std::atomic<bool> m_idle {true};   // follows m_current and m_scheduled, set under the lock
     std::atomic<uint32_t> m_volume {0xFFFFFFFFu};
     int64_t m_lastStart = 0;
     uint64_t m_lastStartToken = 0;

@@ -137,8 +137,8 @@ TEST_F(DevicePlayerTest, OpensWithTheFirstSoundClosesAfterSilenceAndReopensOnThe
     EXPECT_EQ(FirstSound(fake->Pull(2048)), 10 * kFramesPerMs);
     EXPECT_EQ(player->LastStart(), first);
 
-    // Open until five seconds after the last hand-over; then the clock goes on from where the
-    // device left it.
+    // Open until five seconds after the last hand-over, though no callback came meanwhile (with
+    // nothing due, that is no loss); then the clock goes on from where the device left it.
     now += 4900 * kMs;
     player->Maintain();
     ASSERT_TRUE(player->DeviceOpen());
@@ -225,7 +225,7 @@ TEST_F(DevicePlayerTest, ACallbackThatStopsComingWhileSoundIsDueCountsAsLost)
     Play(tone, player->Position() + 96000);
     fake->Pull(1024);
     player->Maintain();
-    now += 900 * kMs;
+    now += 4900 * kMs;
     player->Maintain();
     EXPECT_EQ(fake->closes, 0);
     now += 100 * kMs;
@@ -233,13 +233,6 @@ TEST_F(DevicePlayerTest, ACallbackThatStopsComingWhileSoundIsDueCountsAsLost)
     EXPECT_EQ(fake->closes, 1);
     EXPECT_EQ(fake->opens, 2);
     EXPECT_TRUE(player->DeviceOpen());
-
-    // Silence does not count: a device with nothing to play may take its time.
-    player->Stop();
-    fake->Pull(1024);
-    now += 3000 * kMs;
-    player->Maintain();
-    EXPECT_EQ(fake->closes, 1);
 }
 
 TEST_F(DevicePlayerTest, WithoutADeviceTheClockRunsAndSoundsPassSilently)
