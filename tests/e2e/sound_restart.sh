@@ -49,7 +49,7 @@ kill -0 "$program" 2>/dev/null || fail "the program ended when the sound server 
 eval "$(bash "$pulse" start)" || fail "the sound server did not start again"
 parec -d cap.monitor --rate=96000 --channels=2 --format=s16le --raw >"$work/capture.raw" &
 recorder=$!
-sleep 6
+sleep 8
 kill -0 "$program" 2>/dev/null || fail "the program ended early: $(tail -3 "$work/log")"
 kill "$recorder"
 wait "$recorder" 2>/dev/null
