@@ -18,8 +18,9 @@ struct DevicePlayerTimes
 {
     std::chrono::milliseconds idleClose {5000}; // nothing handed over this long: the device closes
     std::chrono::milliseconds retry {500};      // a device that failed to open is tried this often
-    // No callback this long while sound is due: lost. A sound server may take a second or two to
-    // start a new stream on a busy machine, and reopening would only start that wait again.
+    // No callback this long while sound is due: lost. A sound server may hold a new stream back for
+    // a second or two (a sink that idled with long buffers), and reopening would only start that
+    // wait again.
     std::chrono::milliseconds stall {5000};
     std::chrono::milliseconds watch {200};      // period of the watcher; zero: the owner calls Maintain
 };
@@ -61,13 +62,13 @@ public:
 
 private:
     static void Render(void* self, int16_t* frames, int count);
+    void Watch();
     // The ones below run under m_deviceMutex.
     int64_t ClosedClock(int64_t now) const;
     bool OpenPaused(int64_t now);
     void Start();
     void Close(int64_t now);
     void CatchUp(int64_t position);
-    void Watch();
 
     std::unique_ptr<AudioDevice> m_device;
     const Times m_times;
