@@ -162,7 +162,7 @@ void TMainForm::SpusteniProgramu2(QObject*)
         }
         nahravka = true;
     } else if (!Parametry.VstupniSoubor.empty()) {
-        const auto bytes = ReadFileBytes(Parametry.VstupniSoubor);
+        auto bytes = ReadFileBytes(Parametry.VstupniSoubor);
         if (!bytes) {
             NastaveniProgramu.AutodetekceSmeru = detection;
             UkazOdlozeneTexty();
@@ -179,7 +179,7 @@ void TMainForm::SpusteniProgramu2(QObject*)
             KonecBezobsluznehoBehu();
             return;
         }
-        memoZadani->NastavText(DecodeUserText(*bytes));
+        memoZadani->NastavText(DecodeUserText(std::move(*bytes)));
     }
     NastaveniProgramu.AutodetekceSmeru = detection;
 

@@ -93,12 +93,12 @@ void TMainForm::Funkce(QObject* Sender)
         if (answer.path.isEmpty()) {
             return;
         }
-        const std::optional<std::string> bytes = ReadFileBytes(NativePath(answer.path));
+        std::optional<std::string> bytes = ReadFileBytes(NativePath(answer.path));
         if (!bytes) {
             MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor %s nelze přečíst."), answer.path));
             return;
         }
-        memoZadani->NastavText(DecodeUserText(*bytes));
+        memoZadani->NastavText(DecodeUserText(std::move(*bytes)));
     } else if (SenderJe(Sender, {"toolUlozit", "menuUlozit"})) {
         const FileDialog::Result answer = FileDialog::getSaveFileName(
             this, TranslateString(QStringLiteral("Uložit překlad do souboru")),

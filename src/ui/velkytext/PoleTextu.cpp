@@ -41,6 +41,8 @@ qsizetype KonecUseku(const QString& text, qsizetype od, qsizetype konecRadku)
 
 PoleTextu::PoleTextu(QWidget* parent)
     : QPlainTextEdit(parent)
+    , m_odlozenyText(std::make_shared<const std::string>())
+    , m_text(std::make_shared<const std::string>())
 {
     connect(document(), &QTextDocument::contentsChange, this, [this] { m_platne = false; });
 }
@@ -54,7 +56,7 @@ void PoleTextu::Prepocitej() const
     m_posledniBajty = 0;
     m_posledniPozice = 0;
     if (!m_maSpoje) {
-        m_text = ToCp1250(toPlainText());
+        m_text = std::make_shared<const std::string>(ToCp1250(toPlainText()));
         m_platne = true;
         return;
     }
@@ -75,7 +77,7 @@ void PoleTextu::Prepocitej() const
         od = oddelovac + 1;
     }
     bezSpoju.append(QStringView(plain).mid(od));
-    m_text = ToCp1250(bezSpoju);
+    m_text = std::make_shared<const std::string>(ToCp1250(bezSpoju));
     // Character offsets to byte offsets: every line break before them is one byte more.
     long long zalomeni = 0;
     qsizetype i = 0;
@@ -92,6 +94,11 @@ void PoleTextu::Prepocitej() const
 
 const std::string& PoleTextu::Text() const
 {
+    return *SdilenyText();
+}
+
+std::shared_ptr<const std::string> PoleTextu::SdilenyText() const
+{
     if (m_odlozeno) {
         return m_odlozenyText;
     }
@@ -103,7 +110,7 @@ void PoleTextu::NastavText(std::string&& bytes)
 {
     if (m_odlozeno) {
         m_odlozenyZacatek = ZacatekJakoVPoli(bytes, kZacatek);
-        m_odlozenyText = TextJakoVPoli(std::move(bytes));
+        m_odlozenyText = std::make_shared<const std::string>(TextJakoVPoli(std::move(bytes)));
         emit textChanged();
         return;
     }
@@ -114,7 +121,7 @@ void PoleTextu::NastavText(std::string_view bytes)
 {
     if (m_odlozeno) {
         m_odlozenyZacatek = ZacatekJakoVPoli(bytes, kZacatek);
-        m_odlozenyText = TextJakoVPoli(bytes);
+        m_odlozenyText = std::make_shared<const std::string>(TextJakoVPoli(bytes));
         emit textChanged();
         return;
     }
@@ -195,17 +202,17 @@ void PoleTextu::OdlozitZobrazeni(bool odlozit)
         return;
     }
     if (odlozit) {
-        m_odlozenyText = Text();
+        m_odlozenyText = SdilenyText();
         m_odlozenyZacatek = Zacatek(kZacatek);
         m_odlozeno = true;
         return;
     }
     m_odlozeno = false;
-    const std::string text = std::move(m_odlozenyText);
+    const std::shared_ptr<const std::string> text = std::move(m_odlozenyText);
     m_platne = false;
-    m_odlozenyText.clear();
+    m_odlozenyText = std::make_shared<const std::string>();
     const bool blokovano = blockSignals(true);
-    NastavText(text);
+    NastavText(std::string_view(*text));
     blockSignals(blokovano);
 }
 
@@ -291,7 +298,7 @@ void PoleTextu::insertFromMimeData(const QMimeData* source)
 long long PoleTextu::PocetZnaku() const
 {
     if (m_odlozeno) {
-        return static_cast<long long>(m_odlozenyText.size());
+        return static_cast<long long>(m_odlozenyText->size());
     }
     const QTextDocument* doc = document();
     long long spoju = 0;
@@ -305,7 +312,7 @@ long long PoleTextu::PocetZnaku() const
 
 bool PoleTextu::JePrazdne() const
 {
-    return m_odlozeno ? m_odlozenyText.empty() : document()->isEmpty();
+    return m_odlozeno ? m_odlozenyText->empty() : document()->isEmpty();
 }
 
 std::string PoleTextu::Zacatek(std::size_t pocet) const
@@ -333,7 +340,7 @@ std::string PoleTextu::Zacatek(std::size_t pocet) const
 int PoleTextu::PoziceVDokumentu(long long bajtu) const
 {
     Prepocitej();
-    const long long n = std::min<long long>(std::max(0LL, bajtu), static_cast<long long>(m_text.size()));
+    const long long n = std::min<long long>(std::max(0LL, bajtu), static_cast<long long>(m_text->size()));
     // Playback asks for positions that only grow: go on from the last answer.
     if (n < m_posledniBajty) {
         m_posledniBajty = 0;
@@ -341,7 +348,7 @@ int PoleTextu::PoziceVDokumentu(long long bajtu) const
     }
     long long pozice = m_posledniPozice;
     for (long long i = std::max(1LL, m_posledniBajty); i < n; ++i) {
-        if (m_text[static_cast<size_t>(i)] == '\n' && m_text[static_cast<size_t>(i - 1)] == '\r') {
+        if ((*m_text)[static_cast<size_t>(i)] == '\n' && (*m_text)[static_cast<size_t>(i - 1)] == '\r') {
             --pozice;
         }
     }
