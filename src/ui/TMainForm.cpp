@@ -179,7 +179,7 @@ void TMainForm::SpusteniProgramu2(QObject*)
             KonecBezobsluznehoBehu();
             return;
         }
-        memoZadani->NastavText(DecodeUserText(std::move(*bytes)));
+        memoZadani->NastavText(DecodeOwnedUserText(std::move(*bytes)));
     }
     NastaveniProgramu.AutodetekceSmeru = detection;
 

@@ -98,7 +98,7 @@ void TMainForm::Funkce(QObject* Sender)
             MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor %s nelze přečíst."), answer.path));
             return;
         }
-        memoZadani->NastavText(DecodeUserText(std::move(*bytes)));
+        memoZadani->NastavText(DecodeOwnedUserText(std::move(*bytes)));
     } else if (SenderJe(Sender, {"toolUlozit", "menuUlozit"})) {
         const FileDialog::Result answer = FileDialog::getSaveFileName(
             this, TranslateString(QStringLiteral("Uložit překlad do souboru")),

@@ -191,7 +191,7 @@ std::string DecodeUserText(std::string_view fileBytes)
     return std::string(fileBytes);
 }
 
-std::string DecodeUserText(std::string&& fileBytes)
+std::string DecodeOwnedUserText(std::string&& fileBytes)
 {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     const std::string_view bytes(fileBytes);

@@ -22,7 +22,7 @@ bool IsValidUtf8(std::string_view bytes);
 // A UTF-8 byte-order mark in front of valid UTF-8 is dropped.
 std::string DecodeUserText(std::string_view fileBytes);
 // The same for bytes of no further use to the caller: Windows-1250 text is handed back uncopied.
-std::string DecodeUserText(std::string&& fileBytes);
+std::string DecodeOwnedUserText(std::string&& fileBytes);
 
 // Case changes of the program touch only the ASCII letters a-z and A-Z.
 char AsciiUpper(char c);
