@@ -31,6 +31,7 @@
 #include "lang/LanguageBinding.h"
 #include "platform/Texts.h"
 #include "sound/RecordingReader.h"
+#include "velkytext/VelkySoubor.h"
 
 namespace
 {
@@ -176,6 +177,14 @@ void TMainForm::SpusteniProgramu2(QObject*)
                 FormatMessage(QStringLiteral("Soubor \"%s\" není text ani čitelná nahrávka."),
                               FromNativePath(Parametry.VstupniSoubor)),
                 ExitStatus::InputUnreadable);
+            KonecBezobsluznehoBehu();
+            return;
+        }
+        // A run that shows its texts takes what the window can lay out.
+        if (!memoZadani->Odlozeno() && bytes->size() > kNejvetsiTextVOkne) {
+            NastaveniProgramu.AutodetekceSmeru = detection;
+            MessageBox::critical(this, ZpravaPrilisVelky(FromNativePath(Parametry.VstupniSoubor)),
+                                 ExitStatus::InputUnreadable);
             KonecBezobsluznehoBehu();
             return;
         }

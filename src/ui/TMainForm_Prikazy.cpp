@@ -26,6 +26,7 @@
 #include "help/Napoveda.h"
 #include "koch/KochStranka.h"
 #include "platform/Texts.h"
+#include "velkytext/VelkySoubor.h"
 
 namespace
 {
@@ -96,6 +97,10 @@ void TMainForm::Funkce(QObject* Sender)
         std::optional<std::string> bytes = ReadFileBytes(NativePath(answer.path));
         if (!bytes) {
             MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor %s nelze přečíst."), answer.path));
+            return;
+        }
+        if (bytes->size() > kNejvetsiTextVOkne) {
+            MessageBox::critical(this, ZpravaPrilisVelky(answer.path));
             return;
         }
         memoZadani->NastavText(DecodeOwnedUserText(std::move(*bytes)));

@@ -5,20 +5,26 @@
 
 void VelkeStranky(const std::string& text)
 {
+    VelkeStranky(text.data(), text.capacity());
+}
+
+void VelkeStranky(const void* data, std::size_t bajtu)
+{
 #ifdef MADV_HUGEPAGE
     // Below a few huge pages the gain is nothing.
     constexpr std::uintptr_t kVelkaStranka = std::uintptr_t {2} << 20;
-    if (text.capacity() < 4 * kVelkaStranka) {
+    if (bajtu < 4 * kVelkaStranka) {
         return;
     }
     // Only whole huge pages inside the room: the advice must not reach memory of anything else.
-    const auto zacatek = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto zacatek = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t od = (zacatek + kVelkaStranka - 1) & ~(kVelkaStranka - 1);
-    const std::uintptr_t do_ = (zacatek + text.capacity()) & ~(kVelkaStranka - 1);
+    const std::uintptr_t do_ = (zacatek + bajtu) & ~(kVelkaStranka - 1);
     if (od < do_) {
         ::madvise(reinterpret_cast<void*>(od), do_ - od, MADV_HUGEPAGE);
     }
 #else
-    (void)text;
+    (void)data;
+    (void)bajtu;
 #endif
 }

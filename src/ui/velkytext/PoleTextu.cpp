@@ -44,7 +44,12 @@ PoleTextu::PoleTextu(QWidget* parent)
     , m_odlozenyText(std::make_shared<const std::string>())
     , m_text(std::make_shared<const std::string>())
 {
-    connect(document(), &QTextDocument::contentsChange, this, [this] { m_platne = false; });
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        m_platne = false;
+        if (!m_nastavuje) {
+            m_pripraveny.reset();
+        }
+    });
 }
 
 void PoleTextu::Prepocitej() const
@@ -55,6 +60,11 @@ void PoleTextu::Prepocitej() const
     m_spoje.clear();
     m_posledniBajty = 0;
     m_posledniPozice = 0;
+    if (m_pripraveny) {
+        m_text = m_pripraveny;
+        m_platne = true;
+        return;
+    }
     if (!m_maSpoje) {
         m_text = std::make_shared<const std::string>(ToCp1250(toPlainText()));
         m_platne = true;
@@ -114,7 +124,8 @@ void PoleTextu::NastavText(std::string&& bytes)
         emit textChanged();
         return;
     }
-    NastavText(std::string_view(bytes));
+    const QString text = FromCp1250(bytes);
+    NastavDoDokumentu(text, [&bytes] { return TextJakoVPoli(std::move(bytes)); });
 }
 
 void PoleTextu::NastavText(std::string_view bytes)
@@ -126,6 +137,11 @@ void PoleTextu::NastavText(std::string_view bytes)
         return;
     }
     const QString text = FromCp1250(bytes);
+    NastavDoDokumentu(text, [bytes] { return TextJakoVPoli(bytes); });
+}
+
+void PoleTextu::NastavDoDokumentu(const QString& text, const std::function<std::string()>& textJakoVPoli)
+{
     // Lines within the limit go in as they are; only long ones are cut, and their joins marked.
     bool dlouhy = false;
     qsizetype zacatekRadku = 0;
@@ -139,10 +155,16 @@ void PoleTextu::NastavText(std::string_view bytes)
         }
     }
     if (!dlouhy) {
+        // What the box gives back is known without reading the whole document out again, which
+        // costs more than the bytes' own pass at tens of megabytes.
         m_maSpoje = false;
+        m_pripraveny = std::make_shared<const std::string>(textJakoVPoli());
+        m_nastavuje = true;
         setPlainText(text);
+        m_nastavuje = false;
         return;
     }
+    m_pripraveny.reset();
     // The change notice comes once the joins are marked, so that the counts see them.
     const bool blokovano = blockSignals(true);
     m_maSpoje = true;

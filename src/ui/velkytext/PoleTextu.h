@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // Puts text into the document; `textJakoVPoli` gives what Text() will then be.
+    void NastavDoDokumentu(const QString& text, const std::function<std::string()>& textJakoVPoli);
     // Characters of the document from `od` to `do_`, display joins left out.
     QString TextRozsahu(int od, int do_) const;
     // Inserts text at the cursor, long lines in pieces.
@@ -65,6 +68,9 @@ private:
     std::shared_ptr<const std::string> m_odlozenyText;
     std::string m_odlozenyZacatek; // its start as Zacatek() reads it
     bool m_maSpoje = false; // some block may continue the line of the one before
+    // The text as set, while the document holds just that; a change made by anything else drops it.
+    std::shared_ptr<const std::string> m_pripraveny;
+    bool m_nastavuje = false;
 
     mutable bool m_platne = false;
     mutable std::shared_ptr<const std::string> m_text;
