@@ -125,7 +125,8 @@ void PoleTextu::NastavText(std::string&& bytes)
         return;
     }
     const QString text = FromCp1250(bytes);
-    NastavDoDokumentu(text, [&bytes] { return TextJakoVPoli(std::move(bytes)); });
+    NastavDoDokumentu(text,
+                      [&bytes] { return std::make_shared<const std::string>(TextJakoVPoli(std::move(bytes))); });
 }
 
 void PoleTextu::NastavText(std::string_view bytes)
@@ -137,10 +138,11 @@ void PoleTextu::NastavText(std::string_view bytes)
         return;
     }
     const QString text = FromCp1250(bytes);
-    NastavDoDokumentu(text, [bytes] { return TextJakoVPoli(bytes); });
+    NastavDoDokumentu(text, [bytes] { return std::make_shared<const std::string>(TextJakoVPoli(bytes)); });
 }
 
-void PoleTextu::NastavDoDokumentu(const QString& text, const std::function<std::string()>& textJakoVPoli)
+void PoleTextu::NastavDoDokumentu(const QString& text,
+                                  const std::function<std::shared_ptr<const std::string>()>& textJakoVPoli)
 {
     // Lines within the limit go in as they are; only long ones are cut, and their joins marked.
     bool dlouhy = false;
@@ -158,7 +160,7 @@ void PoleTextu::NastavDoDokumentu(const QString& text, const std::function<std::
         // What the box gives back is known without reading the whole document out again, which
         // costs more than the bytes' own pass at tens of megabytes.
         m_maSpoje = false;
-        m_pripraveny = std::make_shared<const std::string>(textJakoVPoli());
+        m_pripraveny = textJakoVPoli();
         m_nastavuje = true;
         setPlainText(text);
         m_nastavuje = false;
@@ -233,8 +235,9 @@ void PoleTextu::OdlozitZobrazeni(bool odlozit)
     const std::shared_ptr<const std::string> text = std::move(m_odlozenyText);
     m_platne = false;
     m_odlozenyText = std::make_shared<const std::string>();
+    // The kept text is already as the box gives it back.
     const bool blokovano = blockSignals(true);
-    NastavText(std::string_view(*text));
+    NastavDoDokumentu(FromCp1250(*text), [&text] { return text; });
     blockSignals(blokovano);
 }
 

@@ -57,7 +57,8 @@ protected:
 
 private:
     // Puts text into the document; `textJakoVPoli` gives what Text() will then be.
-    void NastavDoDokumentu(const QString& text, const std::function<std::string()>& textJakoVPoli);
+    void NastavDoDokumentu(const QString& text,
+                           const std::function<std::shared_ptr<const std::string>()>& textJakoVPoli);
     // Characters of the document from `od` to `do_`, display joins left out.
     QString TextRozsahu(int od, int do_) const;
     // Inserts text at the cursor, long lines in pieces.
