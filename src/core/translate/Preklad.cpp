@@ -226,7 +226,10 @@ public:
         }
         void Vymaz()
         {
-            m_text.clear();
+            // The written-out form is read only while m_textovy holds.
+            if (m_textovy) {
+                m_text.clear();
+            }
             m_bity = 0;
             m_delka = 0;
             m_textovy = false;
@@ -578,10 +581,16 @@ std::optional<std::string> PrelozitZPipovky(std::string_view vstup, const Tabulk
                     velke = false;
                 } else {
                     const TPismeno& radek = index.Pismeno(shoda->Posledni);
-                    vystup += velikostPismen == 0   ? radek.Velka
-                              : velikostPismen == 1 ? radek.Mala
-                              : velke               ? radek.Zacatek
-                                                    : radek.Mala;
+                    const std::string& pismeno = velikostPismen == 0   ? radek.Velka
+                                                 : velikostPismen == 1 ? radek.Mala
+                                                 : velke               ? radek.Zacatek
+                                                                       : radek.Mala;
+                    // Mostly one character: no call to append a whole string.
+                    if (pismeno.size() == 1) {
+                        vystup.push_back(pismeno[0]);
+                    } else {
+                        vystup += pismeno;
+                    }
                     velke = (!teckaJakoMezera && radek.Tecka) || radek.Veta;
                 }
             } else {
