@@ -7,7 +7,7 @@ namespace
 {
 constexpr double kHigh = 0.45;         // share of the way from noise to signal where a mark starts
 constexpr double kLow = 0.3;           // and where it ends
-constexpr double kPeakWeight = 0.6;    // each mark's peak moves the signal level this far (fading is fast)
+constexpr double kLevelWeight = 0.6;   // each mark's level moves the signal level this far (fading is fast)
 constexpr double kFullShare = 0.8;     // how much of the signal level a mark's reference keeps
 constexpr double kNoiseMs = 200;       // time constant of the noise level
 constexpr double kStartNoiseMs = 30;   // faster at the start, before the first mark
@@ -48,19 +48,28 @@ double EnvelopeThreshold::spaceMs() const
 
 void EnvelopeThreshold::endMark(long long coarseEnd)
 {
-    // The mark's own peak, and the points where it crosses half of it: searched outwards from the
-    // trigger's edges when the level was set too high, inwards when too low.
+    // The mark's own level, and the points where it crosses half of it: searched outwards from the
+    // trigger's edges when the level was set too high, inwards when too low. The level is the mean
+    // over the middle of the mark: its peak is overstated by noise, which would shorten every mark
+    // and lengthen every gap in a weak signal.
     const long long earliest = std::max({m_lastEdge + 1, m_tick - static_cast<long long>(kHistoryTicks) + 1, 0LL});
     long long peakTick = m_markStart;
     for (long long t = m_markStart; t < coarseEnd; ++t)
         if (at(t) > at(peakTick))
             peakTick = t;
-    const double peak = at(peakTick);
-    // Half of the mark's own peak follows a fade at once; but a dot through a filter longer than
+    double level = at(peakTick);
+    if (coarseEnd - m_markStart >= 8) {
+        const long long quarter = (coarseEnd - m_markStart) / 4;
+        double sum = 0;
+        for (long long t = m_markStart + quarter; t < coarseEnd - quarter; ++t)
+            sum += at(t);
+        level = sum / static_cast<double>(coarseEnd - m_markStart - 2 * quarter);
+    }
+    // Half of the mark's own level follows a fade at once; but a dot through a filter longer than
     // itself peaks low and is measured at half the full level, which keeps its length true and
     // lets the speed be followed when the sender speeds up.
-    const double reference = std::max(peak, kFullShare * m_signal);
-    m_signal += kPeakWeight * (peak - m_signal);
+    const double reference = std::max(level, kFullShare * m_signal);
+    m_signal += kLevelWeight * (level - m_signal);
     const double half = m_noise + 0.5 * (reference - m_noise);
     long long start = m_markStart;
     while (start > earliest && at(start - 1) >= half)
@@ -73,8 +82,8 @@ void EnvelopeThreshold::endMark(long long coarseEnd)
     while (end > peakTick + 1 && at(end - 1) < half)
         --end;
     if (m_lastEdge >= 0 && start > m_lastEdge)
-        m_output.push_back({false, static_cast<double>(start - m_lastEdge) * m_tickMs});
-    m_output.push_back({true, static_cast<double>(end - start) * m_tickMs});
+        m_output.push_back({false, static_cast<double>(start - m_lastEdge) * m_tickMs, m_lastEdge});
+    m_output.push_back({true, static_cast<double>(end - start) * m_tickMs, start});
     m_lastEdge = end;
 }
 
@@ -120,6 +129,16 @@ void EnvelopeThreshold::process(const float* amplitudes, size_t n)
             m_candidate = -1;
         }
     }
+}
+
+bool EnvelopeThreshold::amplitudes(long long from, long long to, std::vector<float>& out) const
+{
+    out.clear();
+    if (from < 0 || to > m_tick || from >= to || m_tick - from > static_cast<long long>(m_history.size()))
+        return false;
+    for (long long t = from; t < to; ++t)
+        out.push_back(at(t));
+    return true;
 }
 
 void EnvelopeThreshold::flush()

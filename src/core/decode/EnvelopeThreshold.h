@@ -33,6 +33,11 @@ public:
     double noiseLevel() const { return m_noise; }
     // Signal over noise amplitude of the envelope (1 when nothing stands out).
     double contrast() const { return m_noise > 0 ? m_signal / m_noise : 1.0; }
+    double tickMs() const { return m_tickMs; }
+    // The level halfway between the noise and the signal: amplitudes above it speak for a mark.
+    double decisionLevel() const { return m_noise + 0.5 * (m_signal - m_noise); }
+    // Copies the amplitudes of ticks [from, to) still held; false when they are no longer (or not yet) there.
+    bool amplitudes(long long from, long long to, std::vector<float>& out) const;
     // Closes the current run (end of the stream).
     void flush();
 

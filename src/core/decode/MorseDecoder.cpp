@@ -15,6 +15,7 @@ constexpr int kMinJudgedRuns = 12;
 constexpr double kHeldSeconds = 30;     // the longest the speed may stay unknown
 constexpr double kRetuneRatio = 0.1;      // the filter follows a change of speed above this share
 constexpr double kMinDotMs = 15;
+constexpr size_t kStepTicks = 1000;
 constexpr double kMaxDotMs = 300;
 } // namespace
 
@@ -43,13 +44,18 @@ struct MorseDecoder::Pipeline
 
     void run()
     {
-        threshold.process(detector.output().data(), detector.output().size());
+        // In steps of a second at most, so that the classifier finds the amplitudes of its
+        // characters still held by the threshold after a long block.
+        const std::vector<float>& amplitudes = detector.output();
+        for (size_t at = 0; at < amplitudes.size(); at += kStepTicks) {
+            threshold.process(amplitudes.data() + at, std::min(kStepTicks, amplitudes.size() - at));
+            classifier.process(threshold.output().data(), threshold.output().size());
+            threshold.clearOutput();
+            classifier.setSignalQuality(std::clamp(std::log(threshold.contrast() / 3.0) / std::log(4.0), 0.0, 1.0));
+            if (!threshold.keyDown())
+                classifier.idle(threshold.spaceMs());
+        }
         detector.clearOutput();
-        classifier.process(threshold.output().data(), threshold.output().size());
-        threshold.clearOutput();
-        classifier.setSignalQuality(std::clamp(std::log(threshold.contrast() / 3.0) / std::log(4.0), 0.0, 1.0));
-        if (!threshold.keyDown())
-            classifier.idle(threshold.spaceMs());
     }
 
     void finish()
@@ -116,10 +122,18 @@ void MorseDecoder::startMain(double unit)
 {
     unit = std::clamp(unit, kMinDotMs, kMaxDotMs);
     m_probes.clear();
-    m_main = makePipeline(kFilterDots * unit);
-    // Decoding starts over from the first held sample, now with the filter matched to the speed.
+    // Decoding starts over from the first held sample, now with the filter matched to the speed:
+    // a first pass over the held audio learns the lengths of the marks and gaps, the second
+    // decodes it with them, so the start is judged like the rest.
     std::vector<float> held;
     held.swap(m_held);
+    auto learning = makePipeline(kFilterDots * unit);
+    learning->start(held.data(), held.size());
+    learning->finish();
+    const double learnt = learning->classifier.dotMs() > 0 ? learning->classifier.dotMs() : unit;
+    m_main = makePipeline(kFilterDots * std::clamp(learnt, kMinDotMs, kMaxDotMs));
+    m_main->classifier.startFrom(learning->classifier);
+    m_main->classifier.setEnvelope(&m_main->threshold);
     m_main->start(held.data(), held.size());
     collect(*m_main);
 }
