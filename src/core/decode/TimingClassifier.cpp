@@ -15,7 +15,8 @@ constexpr double kTwoClasses = 1.8;    // cluster centres this far apart are dot
 constexpr size_t kResyncMarks = 16;
 constexpr double kResyncQuality = 0.5;
 constexpr double kSoftContrast = 6;   // below this signal over noise a character is decided on its amplitudes
-constexpr int kSoftMaxElements = 7;
+constexpr double kSoftPadDots = 0.75;  // quiet taken in before and after a character
+constexpr double kSoftStretches[] = {0.85, 1.0, 1.15};
 constexpr double kWeakZ = 3;                  // a character's marks this many noise spreads above the noise
 constexpr double kSquelchZ = 8;                // the recent characters' average below which nothing is written
 constexpr double kStrongZ = 15;
@@ -258,9 +259,14 @@ void TimingClassifier::endCharacter()
         m_characterMargin = 1;
         return;
     }
-    m_notation += m_character;
-    m_notation += '/';
-    m_characters.push_back({m_character, static_cast<float>(std::min(m_characterMargin, m_quality))});
+    if (m_decided.empty())
+        m_decided.push_back(m_character);
+    for (const std::string& code : m_decided) {
+        m_notation += code;
+        m_notation += '/';
+        m_characters.push_back({code, static_cast<float>(std::min(m_characterMargin, m_quality))});
+    }
+    m_decided.clear();
     m_character.clear();
     m_characterMargin = 1;
     m_anyWritten = true;
@@ -268,87 +274,135 @@ void TimingClassifier::endCharacter()
 
 bool TimingClassifier::decideOnAmplitudes()
 {
+    m_decided.clear();
     if (m_envelope == nullptr || m_characterStart < 0 || m_characterEnd <= m_characterStart)
         return true;
     const long long start = m_characterStart;
     const long long end = m_characterEnd;
     m_characterStart = m_characterEnd = -1;
-    // In a clear signal the edges are exact and uneven hand-sent timing must stay as it was sent.
-    if (m_envelope->contrast() > kSoftContrast)
-        return true;
     const double unit = dotMs() / m_envelope->tickMs();
     if (unit <= 0)
         return true;
-    const auto pad = static_cast<long long>(std::llround(0.75 * unit));
+    const auto pad = static_cast<long long>(std::llround(kSoftPadDots * unit));
     const long long from = std::max(start - pad, m_previousEnd);
     m_previousEnd = end;
     if (!m_envelope->amplitudes(from, end + pad, m_span))
         return true;
-    // Each tick votes for a mark by how far it stands above the decision level: a pattern's score is
-    // the sum over its marks less the sum over the rest, which is how well it explains the span.
+
+    // Each tick votes for a mark by how far it stands above the decision level; a sequence of marks
+    // and gaps scores the sum over its marks less the sum over its gaps. The best sequence (found by
+    // dynamic programming over the ticks, with every element and gap a little longer or shorter
+    // than its nominal length) is the most likely reading of the span; quiet throughout is one of
+    // them. Gaps of three units inside the span split it into several characters.
     const double level = m_envelope->decisionLevel();
-    m_sums.assign(m_span.size() + 1, 0.0);
-    for (size_t i = 0; i < m_span.size(); ++i)
+    const size_t n = m_span.size();
+    m_sums.assign(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i)
         m_sums[i + 1] = m_sums[i] + (m_span[i] - level);
-    const auto n = static_cast<double>(m_span.size());
-    const double total = m_sums.back();
-    auto sum = [&](double a, double b) {
-        const auto i = static_cast<size_t>(std::clamp(std::lround(a), 0L, static_cast<long>(n)));
-        const auto j = static_cast<size_t>(std::clamp(std::lround(b), 0L, static_cast<long>(n)));
-        return j > i ? m_sums[j] - m_sums[i] : 0.0;
+    auto sum = [&](size_t i, size_t j) { return m_sums[j] - m_sums[i]; };
+
+    struct Step
+    {
+        size_t length;
+        char kind;   // '.', '-' for marks; 'e', 'c' for gaps inside and between characters
     };
-    const double centre = 0.5 * static_cast<double>(start + end) - static_cast<double>(from);
-    const double measured = static_cast<double>(end - start);
-    double best = -total;   // nothing at all: noise that got past the trigger
-    double bestMarks = 0;
-    double bestTicks = 0;
-    std::string bestCode;
-    std::string code;
-    for (int length = 1; length <= kSoftMaxElements; ++length) {
-        for (unsigned pattern = 0; pattern < (1u << length); ++pattern) {
-            int units = length - 1;
-            for (int k = 0; k < length; ++k)
-                units += (pattern >> k) & 1u ? 3 : 1;
-            for (double stretch : {0.85, 1.0, 1.15}) {
-                const double span = units * unit * stretch;
-                if (std::abs(span - measured) > 1.5 * unit)
-                    continue;
-                for (double shift : {-unit / 3, 0.0, unit / 3}) {
-                    double at = centre + shift - span / 2;
-                    double marks = 0;
-                    for (int k = 0; k < length; ++k) {
-                        const double element = ((pattern >> k) & 1u ? 3 : 1) * unit * stretch;
-                        marks += sum(at, at + element);
-                        at += element + unit * stretch;
-                    }
-                    const double score = 2 * marks - total;
-                    if (score > best) {
-                        best = score;
-                        bestMarks = marks;
-                        bestTicks = (units - length + 1) * unit * stretch;
-                        code.clear();
-                        for (int k = 0; k < length; ++k)
-                            code += (pattern >> k) & 1u ? m_dashChar : m_dotChar;
-                        bestCode = code;
-                    }
-                }
+    std::vector<Step> markSteps, gapSteps;
+    for (double stretch : kSoftStretches) {
+        auto ticks = [&](double units) { return static_cast<size_t>(std::max(1L, std::lround(units * unit * stretch))); };
+        markSteps.push_back({ticks(1), '.'});
+        markSteps.push_back({ticks(3), '-'});
+        gapSteps.push_back({ticks(1), 'e'});
+        gapSteps.push_back({ticks(3), 'c'});
+    }
+    constexpr double kNone = -1e300;
+    // afterGap[t]: best score of a reading whose gap ends at t (a mark may start there);
+    // afterMark[t]: whose mark ends at t.
+    m_afterGap.assign(n + 1, kNone);
+    m_afterMark.assign(n + 1, kNone);
+    m_fromGap.assign(n + 1, {0, 0});
+    m_fromMark.assign(n + 1, {0, 0});
+    const size_t slack = std::min(n, static_cast<size_t>(2 * pad));
+    for (size_t t = 0; t <= slack; ++t) {
+        m_afterGap[t] = -sum(0, t);
+        m_fromGap[t] = {t, 's'};
+    }
+    for (size_t t = 1; t <= n; ++t) {
+        for (const Step& step : markSteps) {
+            if (step.length > t || m_afterGap[t - step.length] == kNone)
+                continue;
+            const double score = m_afterGap[t - step.length] + sum(t - step.length, t);
+            if (score > m_afterMark[t]) {
+                m_afterMark[t] = score;
+                m_fromMark[t] = {step.length, step.kind};
+            }
+        }
+        for (const Step& step : gapSteps) {
+            if (step.length > t || m_afterMark[t - step.length] == kNone)
+                continue;
+            const double score = m_afterMark[t - step.length] - sum(t - step.length, t);
+            if (score > m_afterGap[t]) {
+                m_afterGap[t] = score;
+                m_fromGap[t] = {step.length, step.kind};
             }
         }
     }
-    if (bestCode.empty())
+    double best = -sum(0, n);   // nothing at all: noise that got past the trigger
+    size_t bestEnd = 0;
+    for (size_t t = n - slack; t <= n; ++t) {
+        if (m_afterMark[t] == kNone)
+            continue;
+        const double score = m_afterMark[t] - sum(t, n);
+        if (score > best) {
+            best = score;
+            bestEnd = t;
+        }
+    }
+    if (bestEnd == 0)
         return false;
+    // Back along the best reading, collecting its characters and how far its marks stand above
+    // the noise.
+    std::string reversed;
+    double marks = 0;
+    double markTicks = 0;
+    size_t t = bestEnd;
+    bool inMark = true;
+    while (true) {
+        const auto [length, kind] = inMark ? m_fromMark[t] : m_fromGap[t];
+        if (kind == 's')
+            break;
+        if (inMark) {
+            marks += sum(t - length, t);
+            markTicks += static_cast<double>(length);
+            reversed += kind == '-' ? m_dashChar : m_dotChar;
+        } else if (kind == 'c') {
+            reversed += '/';
+        }
+        t -= length;
+        inMark = !inMark;
+    }
     // How far the marks stand above what noise alone would give: the noise amplitude spreads by
-    // about half its mean, and its values are alike over about a unit.
+    // about half its mean, and its values are alike over about a unit. Noise that a tone was found
+    // in gives mostly weak characters: a squelch stays shut while the recent ones are weak on
+    // average, and a weak one alone is dropped.
     const double noise = m_envelope->noiseLevel();
-    const double excess = bestMarks + (level - noise) * bestTicks;
-    const double spread = 0.52 * noise * std::sqrt(bestTicks * unit);
-    const double z = spread > 0 ? excess / spread : 1e9;
-    // Noise that a tone was found in gives mostly weak characters: a squelch stays shut while the
-    // recent ones are weak on average, and a weak one alone is dropped.
+    const double spread = 0.52 * noise * std::sqrt(markTicks * unit);
+    const double z = spread > 0 ? (marks + (level - noise) * markTicks) / spread : kStrongZ;
     m_strength += kStrengthWeight * (std::min(z, kStrongZ) - m_strength);
     if (z < kWeakZ || m_strength < kSquelchZ)
         return false;
-    m_character = bestCode;
+    // In a clear signal the edges are exact and uneven hand-sent timing must stay as it was sent.
+    if (m_envelope->contrast() > kSoftContrast)
+        return true;
+    std::string code;
+    for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) {
+        if (*it != '/') {
+            code += *it;
+            continue;
+        }
+        m_decided.push_back(code);
+        code.clear();
+    }
+    m_decided.push_back(code);
     return true;
 }
 

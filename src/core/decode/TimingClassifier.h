@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/decode/KeyRun.h"
@@ -65,8 +66,9 @@ private:
     void endCharacter();
     void endWord();
     void resync();
-    // Picks the code whose pattern of marks best explains the amplitudes over the character, or
-    // none when quiet explains them better. False when the character is to be dropped.
+    // Reads the character's span again from the amplitudes: the marks and gaps that best explain
+    // them (maybe several characters), or none when quiet explains them better. False when the
+    // character is to be dropped.
     bool decideOnAmplitudes();
 
     char m_dotChar;
@@ -93,6 +95,9 @@ private:
     double m_strength = 15;             // recent characters' strength over the noise (see decideOnAmplitudes)
     std::vector<float> m_span;
     std::vector<double> m_sums;
+    std::vector<double> m_afterGap, m_afterMark;
+    std::vector<std::pair<size_t, char>> m_fromGap, m_fromMark;
+    std::vector<std::string> m_decided;   // the characters the amplitudes say the span holds
     std::string m_notation;
     std::vector<DecodedCharacter> m_characters;
 };

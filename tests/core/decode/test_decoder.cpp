@@ -260,3 +260,44 @@ TEST(MorseDecoder, CharacterFollowsItsLastElementWithinAWordGap)
     }
     EXPECT_GT(checked, 10);
 }
+
+namespace
+{
+// The benchmark's kind of text: English, Czech without diacritics, 5-character groups.
+const std::string kLongText = "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG CQ DE OK1RAV "
+                              "PRILIS ZLUTOUCKY KUN UPEL DABELSKE ODY NA CHATE XQ7RT 4MZKA";
+} // namespace
+
+TEST(MorseDecoder, WeakAndFadingSignalsStayReadable)
+{
+    // Edit distance over length, as the benchmark counts it. A weak signal loses a few characters
+    // and splits a few; the bounds sit above what the decoder gives on these seeds (at most 16 %
+    // at -10 dB, 10 % in the fade) and far below the run-away garbage a level or speed that
+    // loses the signal produces.
+    struct Case
+    {
+        const char* name;
+        ms::Options options;
+        double maxCer;
+    };
+    const Case cases[] = {
+        {"white noise at -10 dB", {.rate = 16000, .snrDb = -10, .seed = 1}, 0.2},
+        {"white noise at -10 dB, other noise", {.rate = 16000, .snrDb = -10, .seed = 3}, 0.2},
+        {"10 dB fades at 0.3 Hz, 0 dB", {.rate = 16000, .snrDb = 0, .fadeDepthDb = 10, .seed = 2}, 0.12},
+        {"10 dB fades at 0.3 Hz, 0 dB, other noise", {.rate = 16000, .snrDb = 0, .fadeDepthDb = 10, .seed = 4}, 0.12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string decoded = Decode(ms::Signal(ms::Notation(kLongText), c.options), c.options.rate);
+        EXPECT_LE(ms::Cer(kLongText, decoded), c.maxCer) << decoded;
+    }
+}
+
+TEST(MorseDecoder, SignalBuriedInNoiseGivesLittle)
+{
+    // At -18 dB a tone can still be found, but the marks cannot be told from the noise: the squelch
+    // holds back what would be a stream of random letters.
+    ms::Options o {.rate = 16000, .snrDb = -18, .seed = 5};
+    const std::string decoded = Decode(ms::Signal(ms::Notation(kLongText), o), o.rate);
+    EXPECT_LT(decoded.size(), kLongText.size() / 4) << decoded;
+}
