@@ -20,6 +20,7 @@ constexpr size_t kHistoryTicks = 8192; // longer than any mark with the gap befo
 EnvelopeThreshold::EnvelopeThreshold(double tickMs)
     : m_tickMs(tickMs)
     , m_history(kHistoryTicks, 0.0f)
+    , m_detail(kHistoryTicks, 0.0f)
 {
 }
 
@@ -28,7 +29,7 @@ void EnvelopeThreshold::setDebounceMs(double ms)
     m_debounceTicks = std::max<long long>(1, std::llround(ms / m_tickMs));
 }
 
-void EnvelopeThreshold::prime(const float* amplitudes, size_t n)
+void EnvelopeThreshold::prime(const float* amplitudes, size_t n, const float* detail)
 {
     if (n == 0)
         return;
@@ -36,6 +37,12 @@ void EnvelopeThreshold::prime(const float* amplitudes, size_t n)
     std::sort(sorted.begin(), sorted.end());
     m_noise = sorted[n / 5];
     m_signal = std::max<double>(sorted[n * 19 / 20], kMinContrast * m_noise);
+    if (detail != nullptr)
+        sorted.assign(detail, detail + n);
+    std::sort(sorted.begin(), sorted.end());
+    m_detailNoise = sorted[n / 5];
+    m_detailNoiseSquare = 2 * m_detailNoise * m_detailNoise;
+    m_detailSignal = std::max<double>(sorted[n * 19 / 20], kMinContrast * m_detailNoise);
     m_primed = true;
 }
 
@@ -64,6 +71,11 @@ void EnvelopeThreshold::endMark(long long coarseEnd)
         for (long long t = m_markStart + quarter; t < coarseEnd - quarter; ++t)
             sum += at(t);
         level = sum / static_cast<double>(coarseEnd - m_markStart - 2 * quarter);
+        double detail = 0;
+        for (long long t = m_markStart + quarter; t < coarseEnd - quarter; ++t)
+            detail += detailAt(t);
+        detail /= static_cast<double>(coarseEnd - m_markStart - 2 * quarter);
+        m_detailSignal += kLevelWeight * (detail - m_detailSignal);
     }
     // Half of the mark's own level follows a fade at once; but a dot through a filter longer than
     // itself peaks low and is measured at half the full level, which keeps its length true and
@@ -87,18 +99,24 @@ void EnvelopeThreshold::endMark(long long coarseEnd)
     m_lastEdge = end;
 }
 
-void EnvelopeThreshold::process(const float* amplitudes, size_t n)
+void EnvelopeThreshold::process(const float* amplitudes, size_t n, const float* detail)
 {
     for (size_t i = 0; i < n; ++i) {
         const double x = amplitudes[i];
+        const double d = detail != nullptr ? detail[i] : x;
         m_history[static_cast<size_t>(m_tick) % m_history.size()] = static_cast<float>(x);
+        m_detail[static_cast<size_t>(m_tick) % m_detail.size()] = static_cast<float>(d);
         if (m_tick == 0 && !m_primed) {
             m_noise = x;
             m_signal = x;
+            m_detailNoise = d;
+            m_detailNoiseSquare = d * d;
+            m_detailSignal = d;
         }
         if (m_lastEdge < 0 && !m_mark && !m_primed) {
             // Before the first mark the loudest moment so far stands for the signal.
             m_signal = std::max(m_signal, x);
+            m_detailSignal = std::max(m_detailSignal, d);
         }
         const double high = m_noise + kHigh * (m_signal - m_noise);
         const double low = m_noise + kLow * (m_signal - m_noise);
@@ -106,6 +124,8 @@ void EnvelopeThreshold::process(const float* amplitudes, size_t n)
             if (x < low) {
                 const double ms = m_lastEdge >= 0 || m_primed ? kNoiseMs : kStartNoiseMs;
                 m_noise += (x - m_noise) * std::min(1.0, m_tickMs / ms);
+                m_detailNoise += (d - m_detailNoise) * std::min(1.0, m_tickMs / ms);
+                m_detailNoiseSquare += (d * d - m_detailNoiseSquare) * std::min(1.0, m_tickMs / ms);
             }
             m_signal -= (m_signal - m_noise) * m_tickMs / kSignalDecayMs;
         }
@@ -137,7 +157,7 @@ bool EnvelopeThreshold::amplitudes(long long from, long long to, std::vector<flo
     if (from < 0 || to > m_tick || from >= to || m_tick - from > static_cast<long long>(m_history.size()))
         return false;
     for (long long t = from; t < to; ++t)
-        out.push_back(at(t));
+        out.push_back(detailAt(t));
     return true;
 }
 

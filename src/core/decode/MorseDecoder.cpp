@@ -32,7 +32,7 @@ struct MorseDecoder::Pipeline
     void start(const float* samples, size_t n)
     {
         detector.process(samples, n);
-        threshold.prime(detector.output().data(), detector.output().size());
+        threshold.prime(detector.output().data(), detector.output().size(), detail(0));
         run();
     }
 
@@ -48,7 +48,7 @@ struct MorseDecoder::Pipeline
         // characters still held by the threshold after a long block.
         const std::vector<float>& amplitudes = detector.output();
         for (size_t at = 0; at < amplitudes.size(); at += kStepTicks) {
-            threshold.process(amplitudes.data() + at, std::min(kStepTicks, amplitudes.size() - at));
+            threshold.process(amplitudes.data() + at, std::min(kStepTicks, amplitudes.size() - at), detail(at));
             classifier.process(threshold.output().data(), threshold.output().size());
             threshold.clearOutput();
             classifier.setSignalQuality(std::clamp(std::log(threshold.contrast() / 3.0) / std::log(4.0), 0.0, 1.0));
@@ -56,6 +56,19 @@ struct MorseDecoder::Pipeline
                 classifier.idle(threshold.spaceMs());
         }
         detector.clearOutput();
+    }
+
+    const float* detail(size_t at) const
+    {
+        return detector.detailOutput().empty() ? nullptr : detector.detailOutput().data() + at;
+    }
+
+    // Filters for a dot of `unit` ms.
+    void tune(double unit)
+    {
+        detector.setFilterMs(kFilterDots * unit);
+        threshold.setDebounceMs(kDebounceDots * unit);
+        threshold.setDetailTicks(kFilterDots * unit / detector.tickMs());
     }
 
     void finish()
@@ -85,8 +98,7 @@ std::unique_ptr<MorseDecoder::Pipeline> MorseDecoder::makePipeline(double filter
 {
     auto pipeline = std::make_unique<Pipeline>(m_rate, m_dot, m_dash);
     pipeline->detector.setFrequency(m_finder.frequency());
-    pipeline->detector.setFilterMs(filterMs);
-    pipeline->threshold.setDebounceMs(kDebounceDots * filterMs / kFilterDots);
+    pipeline->tune(filterMs / kFilterDots);
     return pipeline;
 }
 
@@ -134,6 +146,7 @@ void MorseDecoder::startMain(double unit)
     m_main = makePipeline(kFilterDots * std::clamp(learnt, kMinDotMs, kMaxDotMs));
     m_main->classifier.startFrom(learning->classifier);
     m_main->classifier.setEnvelope(&m_main->threshold);
+    m_main->detector.setCoherent(true);
     m_main->start(held.data(), held.size());
     collect(*m_main);
 }
@@ -145,8 +158,7 @@ void MorseDecoder::follow()
         return;
     const double unit = std::clamp(dot, kMinDotMs, kMaxDotMs);
     if (std::abs(kFilterDots * unit - m_main->detector.filterMs()) > kRetuneRatio * unit) {
-        m_main->detector.setFilterMs(kFilterDots * unit);
-        m_main->threshold.setDebounceMs(kDebounceDots * unit);
+        m_main->tune(unit);
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace
@@ -18,7 +17,7 @@ constexpr double kSoftContrast = 6;   // below this signal over noise a characte
 constexpr double kSoftPadDots = 0.75;  // quiet taken in before and after a character
 constexpr double kSoftStretches[] = {0.85, 1.0, 1.15};
 constexpr double kWeakZ = 3;                  // a character's marks this many noise spreads above the noise
-constexpr double kSquelchZ = 8;                // the recent characters' average below which nothing is written
+constexpr double kSquelchZ = 10;               // the recent characters' average below which nothing is written
 constexpr double kStrongZ = 15;
 constexpr double kStrengthWeight = 0.1;
 
@@ -380,12 +379,12 @@ bool TimingClassifier::decideOnAmplitudes()
         t -= length;
         inMark = !inMark;
     }
-    // How far the marks stand above what noise alone would give: the noise amplitude spreads by
-    // about half its mean, and its values are alike over about a unit. Noise that a tone was found
+    // How far the marks stand above what noise alone would give: in noise spreads, where the
+    // values are alike over about a filter length. Noise that a tone was found
     // in gives mostly weak characters: a squelch stays shut while the recent ones are weak on
     // average, and a weak one alone is dropped.
-    const double noise = m_envelope->noiseLevel();
-    const double spread = 0.52 * noise * std::sqrt(markTicks * unit);
+    const double noise = m_envelope->detailNoiseLevel();
+    const double spread = m_envelope->detailNoiseSpread() * std::sqrt(markTicks * m_envelope->detailTicks());
     const double z = spread > 0 ? (marks + (level - noise) * markTicks) / spread : kStrongZ;
     m_strength += kStrengthWeight * (std::min(z, kStrongZ) - m_strength);
     if (z < kWeakZ || m_strength < kSquelchZ)

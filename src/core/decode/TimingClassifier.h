@@ -92,7 +92,7 @@ private:
     long long m_characterStart = -1;    // ticks of the current character's first and last edge
     long long m_characterEnd = -1;
     long long m_previousEnd = -1;       // end of the character before
-    double m_strength = 15;             // recent characters' strength over the noise (see decideOnAmplitudes)
+    double m_strength = 10;             // recent characters' strength over the noise (see decideOnAmplitudes)
     std::vector<float> m_span;
     std::vector<double> m_sums;
     std::vector<double> m_afterGap, m_afterMark;
