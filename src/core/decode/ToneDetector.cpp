@@ -51,6 +51,11 @@ void ToneDetector::setFilterMs(double ms)
 
 void ToneDetector::followPhase(std::complex<double> filtered, double amplitude)
 {
+    if (!std::isfinite(amplitude)) {
+        // A broken sample must not derail the loop for good: it passes by with the filter.
+        m_detail.push_back(static_cast<float>(amplitude));
+        return;
+    }
     const std::complex<double> y = filtered * std::polar(1.0, -m_phase);
     m_reference = std::max(amplitude, m_reference * kReferenceDecay);
     // Marks steer the loop, the noise between them hardly.
