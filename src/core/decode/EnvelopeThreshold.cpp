@@ -46,6 +46,16 @@ void EnvelopeThreshold::prime(const float* amplitudes, size_t n, const float* de
     m_primed = true;
 }
 
+void EnvelopeThreshold::startFrom(const EnvelopeThreshold& learnt)
+{
+    m_signal = learnt.m_signal;
+    m_noise = learnt.m_noise;
+    m_detailSignal = learnt.m_detailSignal;
+    m_detailNoise = learnt.m_detailNoise;
+    m_detailNoiseSquare = learnt.m_detailNoiseSquare;
+    m_primed = true;
+}
+
 double EnvelopeThreshold::spaceMs() const
 {
     if (m_mark || m_lastEdge < 0)

@@ -25,6 +25,8 @@ public:
     // amplitudes() with levels of its own.
     void prime(const float* amplitudes, size_t n, const float* detail = nullptr);
     void process(const float* amplitudes, size_t n, const float* detail = nullptr);
+    // Takes the levels another threshold has settled on in the same signal instead of priming.
+    void startFrom(const EnvelopeThreshold& learnt);
 
     // Runs completed since the last clear; a gap is reported with the mark after it.
     const std::vector<KeyRun>& output() const { return m_output; }

@@ -28,11 +28,15 @@ struct MorseDecoder::Pipeline
     {
     }
 
-    // The first block: the threshold takes its levels from it before judging it.
-    void start(const float* samples, size_t n)
+    // The first block: the threshold takes its levels from it before judging it, or from a
+    // first pass over the same block.
+    void start(const float* samples, size_t n, const Pipeline* learnt = nullptr)
     {
         detector.process(samples, n);
-        threshold.prime(detector.output().data(), detector.output().size(), detail(0));
+        if (learnt != nullptr)
+            threshold.startFrom(learnt->threshold);
+        else
+            threshold.prime(detector.output().data(), detector.output().size(), detail(0));
         run();
     }
 
@@ -140,6 +144,7 @@ void MorseDecoder::startMain(double unit)
     std::vector<float> held;
     held.swap(m_held);
     auto learning = makePipeline(kFilterDots * unit);
+    learning->classifier.setEnvelope(&learning->threshold);
     learning->start(held.data(), held.size());
     learning->finish();
     const double learnt = learning->classifier.dotMs() > 0 ? learning->classifier.dotMs() : unit;
@@ -147,7 +152,7 @@ void MorseDecoder::startMain(double unit)
     m_main->classifier.startFrom(learning->classifier);
     m_main->classifier.setEnvelope(&m_main->threshold);
     m_main->detector.setCoherent(true);
-    m_main->start(held.data(), held.size());
+    m_main->start(held.data(), held.size(), learning.get());
     collect(*m_main);
 }
 

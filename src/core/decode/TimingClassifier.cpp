@@ -13,7 +13,7 @@ constexpr double kWeight = 0.2;        // how far one element moves its class's 
 constexpr double kTwoClasses = 1.8;    // cluster centres this far apart are dots and dashes
 constexpr size_t kResyncMarks = 16;
 constexpr double kResyncQuality = 0.5;
-constexpr double kSoftContrast = 6;   // below this signal over noise a character is decided on its amplitudes
+constexpr double kSoftContrast = 8;   // below this signal over noise a character is decided on its amplitudes
 constexpr double kSoftPadDots = 0.75;  // quiet taken in before and after a character
 constexpr double kSoftStretches[] = {0.85, 1.0, 1.15};
 constexpr double kWeakZ = 3;                  // a character's marks this many noise spreads above the noise
@@ -118,6 +118,7 @@ void TimingClassifier::startFrom(const TimingClassifier& learnt)
     m_elementGap = learnt.m_elementGap;
     m_characterGap = learnt.m_characterGap;
     m_wordGap = learnt.m_wordGap;
+    m_strength = learnt.m_strength;
     std::vector<KeyRun> held;
     held.swap(m_held);
     for (const KeyRun& run : held)

@@ -44,8 +44,8 @@ public:
     // Whether a unit could be estimated from the held-back runs (it may change once more arrive).
     double estimateUnit() const;
 
-    // Starts with the lengths another classifier has learnt from the same signal (its first pass)
-    // instead of guessing them from the first few runs.
+    // Starts with the lengths (and the strength of the characters) another classifier has learnt
+    // from the same signal in its first pass, instead of guessing them from the first few runs.
     void startFrom(const TimingClassifier& learnt);
 
     // With the amplitudes at hand, a character in a weak signal is decided on them as a whole (see
