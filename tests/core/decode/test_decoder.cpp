@@ -293,8 +293,8 @@ const std::string kLongText = "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG CQ DE
 TEST(MorseDecoder, WeakAndFadingSignalsStayReadable)
 {
     // Edit distance over length, as the benchmark counts it. A weak signal loses a few characters
-    // and splits a few; the bounds sit above what the decoder gives on these seeds (11 % at
-    // -10 dB, 4 and 10 % in the fades) and below what a level that follows the noise peaks, or a
+    // and splits a few; the bounds sit above what the decoder gives on these seeds (8 and 9 %
+    // at -10 dB, 3 and 10 % in the fades) and below what a level that follows the noise peaks, or a
     // start judged before the lengths are learnt, gives (16-40 %).
     struct Case
     {
@@ -303,8 +303,8 @@ TEST(MorseDecoder, WeakAndFadingSignalsStayReadable)
         double maxCer;
     };
     const Case cases[] = {
-        {"white noise at -10 dB", {.rate = 16000, .snrDb = -10, .seed = 1}, 0.15},
-        {"white noise at -10 dB, other noise", {.rate = 16000, .snrDb = -10, .seed = 3}, 0.15},
+        {"white noise at -10 dB", {.rate = 16000, .snrDb = -10, .seed = 1}, 0.12},
+        {"white noise at -10 dB, other noise", {.rate = 16000, .snrDb = -10, .seed = 3}, 0.12},
         {"10 dB fades at 0.3 Hz, 0 dB", {.rate = 16000, .snrDb = 0, .fadeDepthDb = 10, .seed = 2}, 0.12},
         {"10 dB fades at 0.3 Hz, 0 dB, other noise", {.rate = 16000, .snrDb = 0, .fadeDepthDb = 10, .seed = 4}, 0.12},
     };
