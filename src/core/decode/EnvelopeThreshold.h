@@ -21,8 +21,8 @@ public:
     void setDebounceMs(double ms);
     // Sets the levels from a stretch of amplitudes heard before (the noise from the quiet part, the
     // signal from the loud part), so the first marks are judged like the rest.
-    // `detail`, when given, holds the same ticks through a shorter filter: it is kept for
-    // amplitudes() with levels of its own.
+    // `detail`, when given, holds the same ticks as another view of the tone (its in-phase
+    // amplitude): it is kept for amplitudes(), with levels of its own, and does not move the trigger.
     void prime(const float* amplitudes, size_t n, const float* detail = nullptr);
     void process(const float* amplitudes, size_t n, const float* detail = nullptr);
     // Takes the levels another threshold has settled on in the same signal instead of priming.
@@ -46,7 +46,7 @@ public:
     double detailNoiseLevel() const { return m_detailNoise; }
     // How far the detail amplitudes of noise stray from their mean (standard deviation).
     double detailNoiseSpread() const { return std::sqrt(std::max(0.0, m_detailNoiseSquare - m_detailNoise * m_detailNoise)); }
-    // Over how many ticks the detail amplitudes of noise stay alike (the detail filter's length).
+    // Over how many ticks the detail amplitudes of noise stay alike (the filter's length).
     void setDetailTicks(double ticks) { m_detailTicks = ticks; }
     double detailTicks() const { return m_detailTicks; }
     // Copies the detail amplitudes of ticks [from, to) still held; false when they are no longer

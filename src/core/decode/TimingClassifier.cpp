@@ -380,10 +380,10 @@ bool TimingClassifier::decideOnAmplitudes()
         t -= length;
         inMark = !inMark;
     }
-    // How far the marks stand above what noise alone would give: in noise spreads, where the
-    // values are alike over about a filter length. Noise that a tone was found
-    // in gives mostly weak characters: a squelch stays shut while the recent ones are weak on
-    // average, and a weak one alone is dropped.
+    // How far the marks stand above what noise alone would give, in spreads of the noise (whose
+    // values are alike over about a filter length). Noise that a tone was found in gives mostly
+    // weak characters: a squelch stays shut while the recent ones are weak on average, and a weak
+    // one alone is dropped.
     const double noise = m_envelope->detailNoiseLevel();
     const double spread = m_envelope->detailNoiseSpread() * std::sqrt(markTicks * m_envelope->detailTicks());
     const double z = spread > 0 ? (marks + (level - noise) * markTicks) / spread : kStrongZ;
