@@ -369,7 +369,7 @@ void TestVelkyText::fileTooLargeForTheWindowIsRefused()
     m_form->tool("toolOtevrit")->click();
     QCOMPARE(MessageBox::shownMessages().size(), 1);
     QVERIFY(MessageBox::shownMessages().first().contains(QStringLiteral("velky.txt")));
-    QVERIFY(MessageBox::shownMessages().first().contains(QStringLiteral("32 MB")));
+    QVERIFY(MessageBox::shownMessages().first().contains(QStringLiteral("64 MB")));
     QCOMPARE(m_form->memoZadani->Text(), std::string(".-"));
 }
 

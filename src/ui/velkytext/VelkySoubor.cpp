@@ -4,7 +4,7 @@
 
 QString ZpravaPrilisVelky(const QString& soubor)
 {
-    return FormatMessage(QStringLiteral("Soubor \"%s\" je na zobrazení v okně příliš velký (nejvýše 32 MB). Bez "
+    return FormatMessage(QStringLiteral("Soubor \"%s\" je na zobrazení v okně příliš velký (nejvýše 64 MB). Bez "
                                         "okna jej přeložíte příkazem raviziv -TEXTTOMORSE (nebo -MORSETOTEXT) "
                                         "vstup výstup."),
                          soubor);
