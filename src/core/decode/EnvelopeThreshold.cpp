@@ -7,7 +7,7 @@ namespace
 {
 constexpr double kHigh = 0.45;         // share of the way from noise to signal where a mark starts
 constexpr double kLow = 0.3;           // and where it ends
-constexpr double kPeakWeight = 0.6;    // each mark's peak moves the signal level this far (fading is fast)
+constexpr double kLevelWeight = 0.6;   // each mark's level moves the signal level this far (fading is fast)
 constexpr double kFullShare = 0.8;     // how much of the signal level a mark's reference keeps
 constexpr double kNoiseMs = 200;       // time constant of the noise level
 constexpr double kStartNoiseMs = 30;   // faster at the start, before the first mark
@@ -20,6 +20,7 @@ constexpr size_t kHistoryTicks = 8192; // longer than any mark with the gap befo
 EnvelopeThreshold::EnvelopeThreshold(double tickMs)
     : m_tickMs(tickMs)
     , m_history(kHistoryTicks, 0.0f)
+    , m_detail(kHistoryTicks, 0.0f)
 {
 }
 
@@ -28,7 +29,7 @@ void EnvelopeThreshold::setDebounceMs(double ms)
     m_debounceTicks = std::max<long long>(1, std::llround(ms / m_tickMs));
 }
 
-void EnvelopeThreshold::prime(const float* amplitudes, size_t n)
+void EnvelopeThreshold::prime(const float* amplitudes, size_t n, const float* detail)
 {
     if (n == 0)
         return;
@@ -36,6 +37,22 @@ void EnvelopeThreshold::prime(const float* amplitudes, size_t n)
     std::sort(sorted.begin(), sorted.end());
     m_noise = sorted[n / 5];
     m_signal = std::max<double>(sorted[n * 19 / 20], kMinContrast * m_noise);
+    if (detail != nullptr)
+        sorted.assign(detail, detail + n);
+    std::sort(sorted.begin(), sorted.end());
+    m_detailNoise = sorted[n / 5];
+    m_detailNoiseSquare = 2 * m_detailNoise * m_detailNoise;
+    m_detailSignal = std::max<double>(sorted[n * 19 / 20], kMinContrast * m_detailNoise);
+    m_primed = true;
+}
+
+void EnvelopeThreshold::startFrom(const EnvelopeThreshold& learnt)
+{
+    m_signal = learnt.m_signal;
+    m_noise = learnt.m_noise;
+    m_detailSignal = learnt.m_detailSignal;
+    m_detailNoise = learnt.m_detailNoise;
+    m_detailNoiseSquare = learnt.m_detailNoiseSquare;
     m_primed = true;
 }
 
@@ -48,19 +65,33 @@ double EnvelopeThreshold::spaceMs() const
 
 void EnvelopeThreshold::endMark(long long coarseEnd)
 {
-    // The mark's own peak, and the points where it crosses half of it: searched outwards from the
-    // trigger's edges when the level was set too high, inwards when too low.
+    // The mark's own level, and the points where it crosses half of it: searched outwards from the
+    // trigger's edges when the level was set too high, inwards when too low. The level is the mean
+    // over the middle of the mark: its peak is overstated by noise, which would shorten every mark
+    // and lengthen every gap in a weak signal.
     const long long earliest = std::max({m_lastEdge + 1, m_tick - static_cast<long long>(kHistoryTicks) + 1, 0LL});
     long long peakTick = m_markStart;
     for (long long t = m_markStart; t < coarseEnd; ++t)
         if (at(t) > at(peakTick))
             peakTick = t;
-    const double peak = at(peakTick);
-    // Half of the mark's own peak follows a fade at once; but a dot through a filter longer than
+    double level = at(peakTick);
+    if (coarseEnd - m_markStart >= 8) {
+        const long long quarter = (coarseEnd - m_markStart) / 4;
+        double sum = 0;
+        for (long long t = m_markStart + quarter; t < coarseEnd - quarter; ++t)
+            sum += at(t);
+        level = sum / static_cast<double>(coarseEnd - m_markStart - 2 * quarter);
+        double detail = 0;
+        for (long long t = m_markStart + quarter; t < coarseEnd - quarter; ++t)
+            detail += detailAt(t);
+        detail /= static_cast<double>(coarseEnd - m_markStart - 2 * quarter);
+        m_detailSignal += kLevelWeight * (detail - m_detailSignal);
+    }
+    // Half of the mark's own level follows a fade at once; but a dot through a filter longer than
     // itself peaks low and is measured at half the full level, which keeps its length true and
     // lets the speed be followed when the sender speeds up.
-    const double reference = std::max(peak, kFullShare * m_signal);
-    m_signal += kPeakWeight * (peak - m_signal);
+    const double reference = std::max(level, kFullShare * m_signal);
+    m_signal += kLevelWeight * (level - m_signal);
     const double half = m_noise + 0.5 * (reference - m_noise);
     long long start = m_markStart;
     while (start > earliest && at(start - 1) >= half)
@@ -73,23 +104,29 @@ void EnvelopeThreshold::endMark(long long coarseEnd)
     while (end > peakTick + 1 && at(end - 1) < half)
         --end;
     if (m_lastEdge >= 0 && start > m_lastEdge)
-        m_output.push_back({false, static_cast<double>(start - m_lastEdge) * m_tickMs});
-    m_output.push_back({true, static_cast<double>(end - start) * m_tickMs});
+        m_output.push_back({false, static_cast<double>(start - m_lastEdge) * m_tickMs, m_lastEdge});
+    m_output.push_back({true, static_cast<double>(end - start) * m_tickMs, start});
     m_lastEdge = end;
 }
 
-void EnvelopeThreshold::process(const float* amplitudes, size_t n)
+void EnvelopeThreshold::process(const float* amplitudes, size_t n, const float* detail)
 {
     for (size_t i = 0; i < n; ++i) {
         const double x = amplitudes[i];
+        const double d = detail != nullptr ? detail[i] : x;
         m_history[static_cast<size_t>(m_tick) % m_history.size()] = static_cast<float>(x);
+        m_detail[static_cast<size_t>(m_tick) % m_detail.size()] = static_cast<float>(d);
         if (m_tick == 0 && !m_primed) {
             m_noise = x;
             m_signal = x;
+            m_detailNoise = d;
+            m_detailNoiseSquare = d * d;
+            m_detailSignal = d;
         }
         if (m_lastEdge < 0 && !m_mark && !m_primed) {
             // Before the first mark the loudest moment so far stands for the signal.
             m_signal = std::max(m_signal, x);
+            m_detailSignal = std::max(m_detailSignal, d);
         }
         const double high = m_noise + kHigh * (m_signal - m_noise);
         const double low = m_noise + kLow * (m_signal - m_noise);
@@ -97,6 +134,8 @@ void EnvelopeThreshold::process(const float* amplitudes, size_t n)
             if (x < low) {
                 const double ms = m_lastEdge >= 0 || m_primed ? kNoiseMs : kStartNoiseMs;
                 m_noise += (x - m_noise) * std::min(1.0, m_tickMs / ms);
+                m_detailNoise += (d - m_detailNoise) * std::min(1.0, m_tickMs / ms);
+                m_detailNoiseSquare += (d * d - m_detailNoiseSquare) * std::min(1.0, m_tickMs / ms);
             }
             m_signal -= (m_signal - m_noise) * m_tickMs / kSignalDecayMs;
         }
@@ -120,6 +159,16 @@ void EnvelopeThreshold::process(const float* amplitudes, size_t n)
             m_candidate = -1;
         }
     }
+}
+
+bool EnvelopeThreshold::amplitudes(long long from, long long to, std::vector<float>& out) const
+{
+    out.clear();
+    if (from < 0 || to > m_tick || from >= to || m_tick - from > static_cast<long long>(m_history.size()))
+        return false;
+    for (long long t = from; t < to; ++t)
+        out.push_back(detailAt(t));
+    return true;
 }
 
 void EnvelopeThreshold::flush()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -19,8 +21,12 @@ public:
     void setDebounceMs(double ms);
     // Sets the levels from a stretch of amplitudes heard before (the noise from the quiet part, the
     // signal from the loud part), so the first marks are judged like the rest.
-    void prime(const float* amplitudes, size_t n);
-    void process(const float* amplitudes, size_t n);
+    // `detail`, when given, holds the same ticks as another view of the tone (its in-phase
+    // amplitude): it is kept for amplitudes(), with levels of its own, and does not move the trigger.
+    void prime(const float* amplitudes, size_t n, const float* detail = nullptr);
+    void process(const float* amplitudes, size_t n, const float* detail = nullptr);
+    // Takes the levels another threshold has settled on in the same signal instead of priming.
+    void startFrom(const EnvelopeThreshold& learnt);
 
     // Runs completed since the last clear; a gap is reported with the mark after it.
     const std::vector<KeyRun>& output() const { return m_output; }
@@ -33,11 +39,25 @@ public:
     double noiseLevel() const { return m_noise; }
     // Signal over noise amplitude of the envelope (1 when nothing stands out).
     double contrast() const { return m_noise > 0 ? m_signal / m_noise : 1.0; }
+    double tickMs() const { return m_tickMs; }
+    // The detail amplitudes' level halfway between the noise and the signal: above it a tick
+    // speaks for a mark.
+    double decisionLevel() const { return m_detailNoise + 0.5 * (m_detailSignal - m_detailNoise); }
+    double detailNoiseLevel() const { return m_detailNoise; }
+    // How far the detail amplitudes of noise stray from their mean (standard deviation).
+    double detailNoiseSpread() const { return std::sqrt(std::max(0.0, m_detailNoiseSquare - m_detailNoise * m_detailNoise)); }
+    // Over how many ticks the detail amplitudes of noise stay alike (the filter's length).
+    void setDetailTicks(double ticks) { m_detailTicks = ticks; }
+    double detailTicks() const { return m_detailTicks; }
+    // Copies the detail amplitudes of ticks [from, to) still held; false when they are no longer
+    // (or not yet) there.
+    bool amplitudes(long long from, long long to, std::vector<float>& out) const;
     // Closes the current run (end of the stream).
     void flush();
 
 private:
     float at(long long tick) const { return m_history[static_cast<size_t>(tick) % m_history.size()]; }
+    float detailAt(long long tick) const { return m_detail[static_cast<size_t>(tick) % m_detail.size()]; }
     void endMark(long long coarseEnd);
 
     double m_tickMs;
@@ -51,5 +71,10 @@ private:
     double m_signal = 0;
     double m_noise = 0;
     std::vector<float> m_history;     // the latest amplitudes, by tick
+    std::vector<float> m_detail;      // and their detail
+    double m_detailSignal = 0;
+    double m_detailNoise = 0;
+    double m_detailNoiseSquare = 0;
+    double m_detailTicks = 1;
     std::vector<KeyRun> m_output;
 };

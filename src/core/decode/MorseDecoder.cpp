@@ -15,6 +15,7 @@ constexpr int kMinJudgedRuns = 12;
 constexpr double kHeldSeconds = 30;     // the longest the speed may stay unknown
 constexpr double kRetuneRatio = 0.1;      // the filter follows a change of speed above this share
 constexpr double kMinDotMs = 15;
+constexpr size_t kStepTicks = 1000;
 constexpr double kMaxDotMs = 300;
 } // namespace
 
@@ -27,11 +28,15 @@ struct MorseDecoder::Pipeline
     {
     }
 
-    // The first block: the threshold takes its levels from it before judging it.
-    void start(const float* samples, size_t n)
+    // The first block: the threshold takes its levels from it before judging it, or from a
+    // first pass over the same block.
+    void start(const float* samples, size_t n, const Pipeline* learnt = nullptr)
     {
         detector.process(samples, n);
-        threshold.prime(detector.output().data(), detector.output().size());
+        if (learnt != nullptr)
+            threshold.startFrom(learnt->threshold);
+        else
+            threshold.prime(detector.output().data(), detector.output().size(), detail(0));
         run();
     }
 
@@ -43,13 +48,31 @@ struct MorseDecoder::Pipeline
 
     void run()
     {
-        threshold.process(detector.output().data(), detector.output().size());
+        // In steps of a second at most, so that the classifier finds the amplitudes of its
+        // characters still held by the threshold after a long block.
+        const std::vector<float>& amplitudes = detector.output();
+        for (size_t at = 0; at < amplitudes.size(); at += kStepTicks) {
+            threshold.process(amplitudes.data() + at, std::min(kStepTicks, amplitudes.size() - at), detail(at));
+            classifier.process(threshold.output().data(), threshold.output().size());
+            threshold.clearOutput();
+            classifier.setSignalQuality(std::clamp(std::log(threshold.contrast() / 3.0) / std::log(4.0), 0.0, 1.0));
+            if (!threshold.keyDown())
+                classifier.idle(threshold.spaceMs());
+        }
         detector.clearOutput();
-        classifier.process(threshold.output().data(), threshold.output().size());
-        threshold.clearOutput();
-        classifier.setSignalQuality(std::clamp(std::log(threshold.contrast() / 3.0) / std::log(4.0), 0.0, 1.0));
-        if (!threshold.keyDown())
-            classifier.idle(threshold.spaceMs());
+    }
+
+    const float* detail(size_t at) const
+    {
+        return detector.detailOutput().empty() ? nullptr : detector.detailOutput().data() + at;
+    }
+
+    // Filters for a dot of `unit` ms.
+    void tune(double unit)
+    {
+        detector.setFilterMs(kFilterDots * unit);
+        threshold.setDebounceMs(kDebounceDots * unit);
+        threshold.setDetailTicks(kFilterDots * unit / detector.tickMs());
     }
 
     void finish()
@@ -79,8 +102,7 @@ std::unique_ptr<MorseDecoder::Pipeline> MorseDecoder::makePipeline(double filter
 {
     auto pipeline = std::make_unique<Pipeline>(m_rate, m_dot, m_dash);
     pipeline->detector.setFrequency(m_finder.frequency());
-    pipeline->detector.setFilterMs(filterMs);
-    pipeline->threshold.setDebounceMs(kDebounceDots * filterMs / kFilterDots);
+    pipeline->tune(filterMs / kFilterDots);
     return pipeline;
 }
 
@@ -116,11 +138,21 @@ void MorseDecoder::startMain(double unit)
 {
     unit = std::clamp(unit, kMinDotMs, kMaxDotMs);
     m_probes.clear();
-    m_main = makePipeline(kFilterDots * unit);
-    // Decoding starts over from the first held sample, now with the filter matched to the speed.
+    // Decoding starts over from the first held sample, now with the filter matched to the speed:
+    // a first pass over the held audio learns the lengths of the marks and gaps, the second
+    // decodes it with them, so the start is judged like the rest.
     std::vector<float> held;
     held.swap(m_held);
-    m_main->start(held.data(), held.size());
+    auto learning = makePipeline(kFilterDots * unit);
+    learning->classifier.setEnvelope(&learning->threshold);
+    learning->start(held.data(), held.size());
+    learning->finish();
+    const double learnt = learning->classifier.dotMs() > 0 ? learning->classifier.dotMs() : unit;
+    m_main = makePipeline(kFilterDots * std::clamp(learnt, kMinDotMs, kMaxDotMs));
+    m_main->classifier.startFrom(learning->classifier);
+    m_main->classifier.setEnvelope(&m_main->threshold);
+    m_main->detector.setCoherent(true);
+    m_main->start(held.data(), held.size(), learning.get());
     collect(*m_main);
 }
 
@@ -131,8 +163,7 @@ void MorseDecoder::follow()
         return;
     const double unit = std::clamp(dot, kMinDotMs, kMaxDotMs);
     if (std::abs(kFilterDots * unit - m_main->detector.filterMs()) > kRetuneRatio * unit) {
-        m_main->detector.setFilterMs(kFilterDots * unit);
-        m_main->threshold.setDebounceMs(kDebounceDots * unit);
+        m_main->tune(unit);
     }
 }
 

@@ -1,7 +1,10 @@
 #include "core/decode/TimingClassifier.h"
 
+#include "core/decode/EnvelopeThreshold.h"
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -9,6 +12,14 @@ constexpr size_t kHeldMarks = 8;       // marks heard before the unit is first e
 constexpr double kWeight = 0.2;        // how far one element moves its class's length
 constexpr double kTwoClasses = 1.8;    // cluster centres this far apart are dots and dashes
 constexpr size_t kResyncMarks = 16;
+constexpr double kResyncQuality = 0.5;
+constexpr double kSoftContrast = 8;   // below this signal over noise a character is decided on its amplitudes
+constexpr double kSoftPadDots = 0.75;  // quiet taken in before and after a character
+constexpr double kSoftStretches[] = {0.85, 1.0, 1.15};
+constexpr double kWeakZ = 3;                  // a character's marks this many noise spreads above the noise
+constexpr double kSquelchZ = 10;               // the recent characters' average below which nothing is written
+constexpr double kStrongZ = 15;
+constexpr double kStrengthWeight = 0.1;
 
 // Centres of two clusters of lengths (on a log scale, where timing errors are proportional).
 std::pair<double, double> TwoMeans(std::vector<double> values)
@@ -96,6 +107,24 @@ void TimingClassifier::start(double unit)
         classify(run);
 }
 
+void TimingClassifier::startFrom(const TimingClassifier& learnt)
+{
+    if (!learnt.m_ready)
+        return;
+    m_ready = true;
+    m_startUnit = learnt.m_startUnit;
+    m_dotMs = learnt.m_dotMs;
+    m_dashMs = learnt.m_dashMs;
+    m_elementGap = learnt.m_elementGap;
+    m_characterGap = learnt.m_characterGap;
+    m_wordGap = learnt.m_wordGap;
+    m_strength = learnt.m_strength;
+    std::vector<KeyRun> held;
+    held.swap(m_held);
+    for (const KeyRun& run : held)
+        classify(run);
+}
+
 void TimingClassifier::process(const KeyRun* runs, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
@@ -112,6 +141,11 @@ void TimingClassifier::process(const KeyRun* runs, size_t n)
 
 void TimingClassifier::classify(const KeyRun& run)
 {
+    if (run.mark && run.startTick >= 0 && m_envelope != nullptr) {
+        if (m_character.empty())
+            m_characterStart = run.startTick;
+        m_characterEnd = run.startTick + std::llround(run.ms / m_envelope->tickMs());
+    }
     if (run.mark)
         mark(run.ms);
     else
@@ -153,10 +187,21 @@ void TimingClassifier::resync()
     // A sudden large change of speed leaves every new mark in one class; start over from them.
     const auto [shortMark, longMark] = TwoMeans(m_recentMarks);
     m_recentMarks.clear();
+    // In a weak signal (a fade) noise blips and lost dots look like a new speed; the lengths then
+    // follow only by the slow adaptation of each class.
+    const double suggested = m_suggestedDot;
+    m_suggestedDot = 0;
+    if (m_quality < kResyncQuality)
+        return;
     if (longMark / shortMark < kTwoClasses)
         return;
     if (std::abs(std::log(shortMark / m_dotMs)) > std::log(1.6) ||
         std::abs(std::log(longMark / m_dashMs)) > std::log(1.6)) {
+        // Only when the marks after say the same: one stretch may be a burst of noise.
+        m_suggestedDot = shortMark;
+        if (suggested <= 0 || std::abs(std::log(shortMark / suggested)) > std::log(1.25))
+            return;
+        m_suggestedDot = 0;
         const double scale = shortMark / m_dotMs;
         m_dotMs = shortMark;
         m_dashMs = longMark;
@@ -209,12 +254,156 @@ void TimingClassifier::endCharacter()
     if (m_characterWritten || m_character.empty())
         return;
     m_characterWritten = true;
-    m_notation += m_character;
-    m_notation += '/';
-    m_characters.push_back({m_character, static_cast<float>(std::min(m_characterMargin, m_quality))});
+    if (!decideOnAmplitudes()) {
+        m_character.clear();
+        m_characterMargin = 1;
+        return;
+    }
+    if (m_decided.empty())
+        m_decided.push_back(m_character);
+    for (const std::string& code : m_decided) {
+        m_notation += code;
+        m_notation += '/';
+        m_characters.push_back({code, static_cast<float>(std::min(m_characterMargin, m_quality))});
+    }
+    m_decided.clear();
     m_character.clear();
     m_characterMargin = 1;
     m_anyWritten = true;
+}
+
+bool TimingClassifier::decideOnAmplitudes()
+{
+    m_decided.clear();
+    if (m_envelope == nullptr || m_characterStart < 0 || m_characterEnd <= m_characterStart)
+        return true;
+    const long long start = m_characterStart;
+    const long long end = m_characterEnd;
+    m_characterStart = m_characterEnd = -1;
+    const double unit = dotMs() / m_envelope->tickMs();
+    if (unit <= 0)
+        return true;
+    const auto pad = static_cast<long long>(std::llround(kSoftPadDots * unit));
+    const long long from = std::max(start - pad, m_previousEnd);
+    m_previousEnd = end;
+    if (!m_envelope->amplitudes(from, end + pad, m_span))
+        return true;
+
+    // Each tick votes for a mark by how far it stands above the decision level; a sequence of marks
+    // and gaps scores the sum over its marks less the sum over its gaps. The best sequence (found by
+    // dynamic programming over the ticks, with every element and gap a little longer or shorter
+    // than its nominal length) is the most likely reading of the span; quiet throughout is one of
+    // them. Gaps of three units inside the span split it into several characters.
+    const double level = m_envelope->decisionLevel();
+    const size_t n = m_span.size();
+    m_sums.assign(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i)
+        m_sums[i + 1] = m_sums[i] + (m_span[i] - level);
+    auto sum = [&](size_t i, size_t j) { return m_sums[j] - m_sums[i]; };
+
+    struct Step
+    {
+        size_t length;
+        char kind;   // '.', '-' for marks; 'e', 'c' for gaps inside and between characters
+    };
+    std::vector<Step> markSteps, gapSteps;
+    for (double stretch : kSoftStretches) {
+        auto ticks = [&](double units) { return static_cast<size_t>(std::max(1L, std::lround(units * unit * stretch))); };
+        markSteps.push_back({ticks(1), '.'});
+        markSteps.push_back({ticks(3), '-'});
+        gapSteps.push_back({ticks(1), 'e'});
+        gapSteps.push_back({ticks(3), 'c'});
+    }
+    constexpr double kNone = -1e300;
+    // afterGap[t]: best score of a reading whose gap ends at t (a mark may start there);
+    // afterMark[t]: whose mark ends at t.
+    m_afterGap.assign(n + 1, kNone);
+    m_afterMark.assign(n + 1, kNone);
+    m_fromGap.assign(n + 1, {0, 0});
+    m_fromMark.assign(n + 1, {0, 0});
+    const size_t slack = std::min(n, static_cast<size_t>(2 * pad));
+    for (size_t t = 0; t <= slack; ++t) {
+        m_afterGap[t] = -sum(0, t);
+        m_fromGap[t] = {t, 's'};
+    }
+    for (size_t t = 1; t <= n; ++t) {
+        for (const Step& step : markSteps) {
+            if (step.length > t || m_afterGap[t - step.length] == kNone)
+                continue;
+            const double score = m_afterGap[t - step.length] + sum(t - step.length, t);
+            if (score > m_afterMark[t]) {
+                m_afterMark[t] = score;
+                m_fromMark[t] = {step.length, step.kind};
+            }
+        }
+        for (const Step& step : gapSteps) {
+            if (step.length > t || m_afterMark[t - step.length] == kNone)
+                continue;
+            const double score = m_afterMark[t - step.length] - sum(t - step.length, t);
+            if (score > m_afterGap[t]) {
+                m_afterGap[t] = score;
+                m_fromGap[t] = {step.length, step.kind};
+            }
+        }
+    }
+    double best = -sum(0, n);   // nothing at all: noise that got past the trigger
+    size_t bestEnd = 0;
+    for (size_t t = n - slack; t <= n; ++t) {
+        if (m_afterMark[t] == kNone)
+            continue;
+        const double score = m_afterMark[t] - sum(t, n);
+        if (score > best) {
+            best = score;
+            bestEnd = t;
+        }
+    }
+    if (bestEnd == 0)
+        return false;
+    // Back along the best reading, collecting its characters and how far its marks stand above
+    // the noise.
+    std::string reversed;
+    double marks = 0;
+    double markTicks = 0;
+    size_t t = bestEnd;
+    bool inMark = true;
+    while (true) {
+        const auto [length, kind] = inMark ? m_fromMark[t] : m_fromGap[t];
+        if (kind == 's')
+            break;
+        if (inMark) {
+            marks += sum(t - length, t);
+            markTicks += static_cast<double>(length);
+            reversed += kind == '-' ? m_dashChar : m_dotChar;
+        } else if (kind == 'c') {
+            reversed += '/';
+        }
+        t -= length;
+        inMark = !inMark;
+    }
+    // How far the marks stand above what noise alone would give, in spreads of the noise (whose
+    // values are alike over about a filter length). Noise that a tone was found in gives mostly
+    // weak characters: a squelch stays shut while the recent ones are weak on average, and a weak
+    // one alone is dropped.
+    const double noise = m_envelope->detailNoiseLevel();
+    const double spread = m_envelope->detailNoiseSpread() * std::sqrt(markTicks * m_envelope->detailTicks());
+    const double z = spread > 0 ? (marks + (level - noise) * markTicks) / spread : kStrongZ;
+    m_strength += kStrengthWeight * (std::min(z, kStrongZ) - m_strength);
+    if (z < kWeakZ || m_strength < kSquelchZ)
+        return false;
+    // In a clear signal the edges are exact and uneven hand-sent timing must stay as it was sent.
+    if (m_envelope->contrast() > kSoftContrast)
+        return true;
+    std::string code;
+    for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) {
+        if (*it != '/') {
+            code += *it;
+            continue;
+        }
+        m_decided.push_back(code);
+        code.clear();
+    }
+    m_decided.push_back(code);
+    return true;
 }
 
 void TimingClassifier::endWord()

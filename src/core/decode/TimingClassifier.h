@@ -2,9 +2,12 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/decode/KeyRun.h"
+
+class EnvelopeThreshold;
 
 // One decoded character: its dots and dashes and how sure the decoder is of it (0..1).
 struct DecodedCharacter
@@ -41,6 +44,14 @@ public:
     // Whether a unit could be estimated from the held-back runs (it may change once more arrive).
     double estimateUnit() const;
 
+    // Starts with the lengths (and the strength of the characters) another classifier has learnt
+    // from the same signal in its first pass, instead of guessing them from the first few runs.
+    void startFrom(const TimingClassifier& learnt);
+
+    // With the amplitudes at hand, a character in a weak signal is decided on them as a whole (see
+    // decideOnAmplitudes); without, on the run lengths alone.
+    void setEnvelope(const EnvelopeThreshold* envelope) { m_envelope = envelope; }
+
     // Notation and characters written since the last take.
     std::string takeNotation();
     std::vector<DecodedCharacter> takeCharacters();
@@ -55,6 +66,10 @@ private:
     void endCharacter();
     void endWord();
     void resync();
+    // Reads the character's span again from the amplitudes: the marks and gaps that best explain
+    // them (maybe several characters), or none when quiet explains them better. False when the
+    // character is to be dropped.
+    bool decideOnAmplitudes();
 
     char m_dotChar;
     char m_dashChar;
@@ -66,12 +81,23 @@ private:
     double m_dotMs = 0, m_dashMs = 0;   // learnt lengths, ms
     double m_elementGap = 0, m_characterGap = 0, m_wordGap = 0;
     std::vector<double> m_recentMarks;  // for finding a sudden change of speed
+    double m_suggestedDot = 0;          // the new dot length the last stretch of marks suggested
     std::string m_character;            // elements of the character being heard
     double m_characterMargin = 1;
     bool m_characterWritten = false;    // the current gap already ended the character
     bool m_wordWritten = false;         // and the word
     bool m_anyWritten = false;
     double m_quality = 1;
+    const EnvelopeThreshold* m_envelope = nullptr;
+    long long m_characterStart = -1;    // ticks of the current character's first and last edge
+    long long m_characterEnd = -1;
+    long long m_previousEnd = -1;       // end of the character before
+    double m_strength = 10;             // recent characters' strength over the noise (see decideOnAmplitudes)
+    std::vector<float> m_span;
+    std::vector<double> m_sums;
+    std::vector<double> m_afterGap, m_afterMark;
+    std::vector<std::pair<size_t, char>> m_fromGap, m_fromMark;
+    std::vector<std::string> m_decided;   // the characters the amplitudes say the span holds
     std::string m_notation;
     std::vector<DecodedCharacter> m_characters;
 };

@@ -7,6 +7,15 @@
 namespace
 {
 constexpr size_t kMaxFilterTicks = 400; // longer than a dot at 5 WPM
+// A second-order loop of about 2 Hz (at ticks of a millisecond): it holds the phase through the
+// noise of a weak signal and follows a drift of many Hz per second.
+constexpr double kPhaseGain = 0.01;
+constexpr double kStepGain = 0.00005;
+constexpr double kSteeringShare = 0.6;      // amplitudes below this share of the loudest do not steer
+constexpr double kReferenceDecay = 0.9995;   // the loudest amplitude is forgotten over seconds
+constexpr double kLockWeight = 0.001;
+constexpr double kMostOffsetHz = 5;
+constexpr double kLocked = 0.8;              // share of the amplitude in phase that counts as held
 }
 
 ToneDetector::ToneDetector(int sampleRate)
@@ -18,8 +27,19 @@ ToneDetector::ToneDetector(int sampleRate)
 
 void ToneDetector::setFrequency(double hz)
 {
-    m_frequency = hz;
     const double w = 2 * std::numbers::pi * hz / m_rate;
+    // While the phase is followed the mixer already sits on the tone: a new estimate from outside
+    // moves the base the loop works from, not the mixer, so the phase does not jump.
+    if (m_coherent && m_frequency > 0)
+        m_offset -= w - 2 * std::numbers::pi * m_frequency / m_rate;
+    m_frequency = hz;
+    m_base = w;
+    mix();
+}
+
+void ToneDetector::mix()
+{
+    const double w = m_base + m_offset;
     m_step = {std::cos(w), -std::sin(w)};
 }
 
@@ -27,6 +47,34 @@ void ToneDetector::setFilterMs(double ms)
 {
     const auto ticks = static_cast<size_t>(std::lround(ms / tickMs()));
     m_filterTicks = std::clamp<size_t>(ticks, 1, kMaxFilterTicks);
+}
+
+void ToneDetector::followPhase(std::complex<double> filtered, double amplitude)
+{
+    if (!std::isfinite(amplitude)) {
+        // A broken sample must not derail the loop for good: it passes by with the filter.
+        m_detail.push_back(static_cast<float>(amplitude));
+        return;
+    }
+    const std::complex<double> y = filtered * std::polar(1.0, -m_phase);
+    m_reference = std::max(amplitude, m_reference * kReferenceDecay);
+    // Marks steer the loop, the noise between them hardly.
+    const double share = m_reference > 0 ? std::min(1.0, amplitude / m_reference) : 0.0;
+    const double error = share > kSteeringShare ? std::arg(y) * share * share : 0.0;
+    // The phase error turns the residual phase at once and the mixer's frequency slowly.
+    // It stays near the tone finder's estimate, lest noise in a long pause walk it off the tone.
+    const double most = 2 * std::numbers::pi * kMostOffsetHz / m_rate;
+    m_offset = std::clamp(m_offset + kStepGain * error / static_cast<double>(m_tickSamples), -most, most);
+    m_phase = std::remainder(m_phase + kPhaseGain * error, 2 * std::numbers::pi);
+    mix();
+    m_inPhase += kLockWeight * (amplitude * y.real() - m_inPhase);
+    m_power += kLockWeight * (amplitude * amplitude - m_power);
+    const bool held = m_inPhase > kLocked * m_power;
+    m_detail.push_back(static_cast<float>(held ? y.real() : amplitude));
+    // The threshold stage takes the in-phase amplitude too, folded to stay positive like an
+    // amplitude: noise crosses its levels less often.
+    if (held)
+        m_output.back() = static_cast<float>(std::abs(y.real()));
 }
 
 void ToneDetector::process(const float* samples, size_t n)
@@ -53,6 +101,9 @@ void ToneDetector::process(const float* samples, size_t n)
         m_head = (m_head + 1) % m_ticks.size();
         // Twice the mean of the mixed product is the tone's amplitude.
         const double samplesSummed = static_cast<double>(m_filterTicks * m_tickSamples);
-        m_output.push_back(static_cast<float>(2.0 * std::abs(sum) / samplesSummed));
+        const double amplitude = 2.0 * std::abs(sum) / samplesSummed;
+        m_output.push_back(static_cast<float>(amplitude));
+        if (m_coherent)
+            followPhase(sum * (2.0 / samplesSummed), amplitude);
     }
 }

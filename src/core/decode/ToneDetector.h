@@ -19,12 +19,27 @@ public:
     double filterMs() const { return static_cast<double>(m_filterTicks) * tickMs(); }
     double tickMs() const { return 1000.0 * static_cast<double>(m_tickSamples) / m_rate; }
 
+    // Also follow the tone's phase and give its in-phase amplitude (see detailOutput).
+    void setCoherent(bool coherent) { m_coherent = coherent; }
+
     void process(const float* samples, size_t n);
     // The amplitudes produced since the last clear, one per tick.
     const std::vector<float>& output() const { return m_output; }
-    void clearOutput() { m_output.clear(); }
+    // With the phase followed: the amplitude in the tone's own phase, tick for tick with output()
+    // (which then holds its size). Noise spreads into it only half as much as into the amplitude
+    // and averages to zero there, so marks and gaps part more clearly. While the phase is not held
+    // (a tone that wanders, or none) these are the plain amplitudes.
+    const std::vector<float>& detailOutput() const { return m_detail; }
+    void clearOutput()
+    {
+        m_output.clear();
+        m_detail.clear();
+    }
 
 private:
+    void followPhase(std::complex<double> filtered, double amplitude);
+    void mix();
+
     double m_rate;
     size_t m_tickSamples;
     double m_frequency = 0;
@@ -36,5 +51,13 @@ private:
     std::vector<std::complex<double>> m_ticks;   // ring of the latest tick sums
     size_t m_head = 0;
     size_t m_filterTicks = 20;
+    bool m_coherent = false;
+    double m_phase = 0;           // of the tone against the mixer, radians
+    double m_base = 0;            // the mixer's frequency from outside, radians per sample
+    double m_offset = 0;          // and the loop's correction to it
+    double m_reference = 0;       // recent loudest amplitude, for weighting the phase error
+    double m_inPhase = 0;         // how much of the amplitude lies in the followed phase
+    double m_power = 0;
     std::vector<float> m_output;
+    std::vector<float> m_detail;
 };

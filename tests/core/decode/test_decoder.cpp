@@ -90,6 +90,28 @@ TEST(ToneDetector, MeasuresTheAmplitudeOfAMatchedTone)
     EXPECT_LT(*std::max_element(off.output().begin(), off.output().end()), 0.03);
 }
 
+TEST(ToneDetector, FollowsThePhaseOfAnOffAndDriftingTone)
+{
+    // Dashes 1.5 Hz above the mixer and drifting by 2 Hz more. Once the loop holds the phase, the
+    // in-phase amplitude of a mark is its whole amplitude and never turns negative, which it would
+    // within a quarter second if the phase were left to run.
+    ms::Options o;
+    o.toneHz = 601.5;
+    o.driftHz = 2;
+    o.amplitude = 0.25;
+    const auto samples = ms::Signal(ms::Notation("TTTTTTTTTTTTTTTTTTTT"), o);
+    ToneDetector detector(o.rate);
+    detector.setFrequency(600);
+    detector.setFilterMs(48);
+    detector.setCoherent(true);
+    detector.process(samples.data(), samples.size());
+    const auto& inPhase = detector.detailOutput();
+    ASSERT_EQ(inPhase.size(), detector.output().size());
+    const auto secondHalf = inPhase.begin() + static_cast<std::ptrdiff_t>(inPhase.size() / 2);
+    EXPECT_NEAR(*std::max_element(secondHalf, inPhase.end()), 0.25, 0.01);
+    EXPECT_GT(*std::min_element(secondHalf, inPhase.end()), -0.01);
+}
+
 TEST(EnvelopeThreshold, KeepsRunLengthsAndIgnoresShortSpikes)
 {
     // 60 ms marks of level 1 over a noise floor of 0.05, with a 3 ms spike in the middle gap.
@@ -259,4 +281,45 @@ TEST(MorseDecoder, CharacterFollowsItsLastElementWithinAWordGap)
             running = now;
     }
     EXPECT_GT(checked, 10);
+}
+
+namespace
+{
+// The benchmark's kind of text: English, Czech without diacritics, 5-character groups.
+const std::string kLongText = "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG CQ DE OK1RAV "
+                              "PRILIS ZLUTOUCKY KUN UPEL DABELSKE ODY NA CHATE XQ7RT 4MZKA";
+} // namespace
+
+TEST(MorseDecoder, WeakAndFadingSignalsStayReadable)
+{
+    // Edit distance over length, as the benchmark counts it. A weak signal loses a few characters
+    // and splits a few; the bounds sit above what the decoder gives on these seeds (8 and 9 %
+    // at -10 dB, 3 and 10 % in the fades) and below what a level that follows the noise peaks, or a
+    // start judged before the lengths are learnt, gives (16-40 %).
+    struct Case
+    {
+        const char* name;
+        ms::Options options;
+        double maxCer;
+    };
+    const Case cases[] = {
+        {"white noise at -10 dB", {.rate = 16000, .snrDb = -10, .seed = 1}, 0.12},
+        {"white noise at -10 dB, other noise", {.rate = 16000, .snrDb = -10, .seed = 3}, 0.12},
+        {"10 dB fades at 0.3 Hz, 0 dB", {.rate = 16000, .snrDb = 0, .fadeDepthDb = 10, .seed = 2}, 0.12},
+        {"10 dB fades at 0.3 Hz, 0 dB, other noise", {.rate = 16000, .snrDb = 0, .fadeDepthDb = 10, .seed = 4}, 0.12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string decoded = Decode(ms::Signal(ms::Notation(kLongText), c.options), c.options.rate);
+        EXPECT_LE(ms::Cer(kLongText, decoded), c.maxCer) << decoded;
+    }
+}
+
+TEST(MorseDecoder, SignalBuriedInNoiseGivesLittle)
+{
+    // At -18 dB a tone can still be found, but the marks cannot be told from the noise: the squelch
+    // holds back what would be a stream of random letters.
+    ms::Options o {.rate = 16000, .snrDb = -18, .seed = 5};
+    const std::string decoded = Decode(ms::Signal(ms::Notation(kLongText), o), o.rate);
+    EXPECT_LT(decoded.size(), kLongText.size() / 4) << decoded;
 }
