@@ -14,7 +14,7 @@ bool RecordingReader::Open(const std::string& path)
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr)
         return false;
-    if (info.channels < 1 || info.samplerate < 1000) {
+    if (info.channels < 1 || info.samplerate < kMinRate || info.samplerate > kMaxRate) {
         sf_close(file);
         return false;
     }

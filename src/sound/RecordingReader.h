@@ -10,12 +10,18 @@
 class RecordingReader
 {
 public:
+    // Rates a recording may have: a header claiming more is damaged, and the decoder's buffers grow
+    // with the rate.
+    static constexpr int kMinRate = 1000;
+    static constexpr int kMaxRate = 768000;
+
     RecordingReader() = default;
     ~RecordingReader();
     RecordingReader(const RecordingReader&) = delete;
     RecordingReader& operator=(const RecordingReader&) = delete;
 
-    // False when the file cannot be opened or is not a recording libsndfile can read.
+    // False when the file cannot be opened, is not a recording libsndfile can read, or claims a rate
+    // outside kMinRate..kMaxRate.
     bool Open(const std::string& path);
     void Close();
     int Rate() const { return m_rate; }

@@ -31,6 +31,7 @@
 #include "lang/LanguageBinding.h"
 #include "platform/Texts.h"
 #include "sound/RecordingReader.h"
+#include "velkytext/VelkySoubor.h"
 
 namespace
 {
@@ -162,7 +163,7 @@ void TMainForm::SpusteniProgramu2(QObject*)
         }
         nahravka = true;
     } else if (!Parametry.VstupniSoubor.empty()) {
-        const auto bytes = ReadFileBytes(Parametry.VstupniSoubor);
+        auto bytes = ReadFileBytes(Parametry.VstupniSoubor);
         if (!bytes) {
             NastaveniProgramu.AutodetekceSmeru = detection;
             UkazOdlozeneTexty();
@@ -179,7 +180,15 @@ void TMainForm::SpusteniProgramu2(QObject*)
             KonecBezobsluznehoBehu();
             return;
         }
-        memoZadani->NastavText(DecodeUserText(*bytes));
+        // A run that shows its texts takes what the window can lay out.
+        if (!memoZadani->Odlozeno() && bytes->size() > kNejvetsiTextVOkne) {
+            NastaveniProgramu.AutodetekceSmeru = detection;
+            MessageBox::critical(this, ZpravaPrilisVelky(FromNativePath(Parametry.VstupniSoubor)),
+                                 ExitStatus::InputUnreadable);
+            KonecBezobsluznehoBehu();
+            return;
+        }
+        memoZadani->NastavText(DecodeOwnedUserText(std::move(*bytes)));
     }
     NastaveniProgramu.AutodetekceSmeru = detection;
 

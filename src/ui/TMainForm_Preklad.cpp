@@ -3,6 +3,7 @@
 #include "TMainForm.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -241,10 +242,12 @@ void TMainForm::PrelozitDoPipovky(QObject* Sender)
     // 1. Input and target by the Sender.
     enum class Cil { Preklad, Prehravani, Vystup };
     Cil cil = Cil::Vystup;
+    // The box's text is held, not copied: the box may change while events are processed.
+    std::shared_ptr<const std::string> textPole;
     std::string vstup;
     if (JeSender(Sender, "toolPrelozit") || JeSender(Sender, "menuPrelozit")) {
         cil = Cil::Preklad;
-        vstup = memoZadani->Text();
+        textPole = memoZadani->SdilenyText();
         memoPreklad->NastavText(std::string());
     } else if (JeSender(Sender, "toolZvuk2")) {
         cil = Cil::Prehravani;
@@ -263,7 +266,8 @@ void TMainForm::PrelozitDoPipovky(QObject* Sender)
     if (PrekladBezi && cil == Cil::Vystup) {
         VystupPrekladu.clear(); // no stale result for a caller while another run holds the translator
     }
-    if (vstup.empty() || PrekladBezi) {
+    const std::string_view text = textPole ? std::string_view(*textPole) : std::string_view(vstup);
+    if (text.empty() || PrekladBezi) {
         return;
     }
 
@@ -284,7 +288,7 @@ void TMainForm::PrelozitDoPipovky(QObject* Sender)
     PrekladZacina();
     PrekladBezi = true;
     std::optional<std::string> vysledek = PrelozitDoPipovkySProsigny(
-        vstup, abeceda, &alternativy, nastaveni, ProsignyZapnuty(VlastniNastaveni), PrubehVOkne());
+        text, abeceda, &alternativy, nastaveni, ProsignyZapnuty(VlastniNastaveni), PrubehVOkne());
     PrekladBezi = false;
     PocetAlternativ = 0;
     if (!vysledek) {
@@ -310,9 +314,11 @@ void TMainForm::PrelozitDoPipovky(QObject* Sender)
 void TMainForm::PrelozitZPipovky(QObject* Sender)
 {
     const bool doOkna = JeSender(Sender, "toolPrelozit") || JeSender(Sender, "menuPrelozit");
+    // Held, not copied, as in PrelozitDoPipovky.
+    std::shared_ptr<const std::string> textPole;
     std::string vstup;
     if (doOkna) {
-        vstup = memoZadani->Text();
+        textPole = memoZadani->SdilenyText();
         memoPreklad->NastavText(std::string());
     } else {
         vstup = VstupPrekladu;
@@ -320,7 +326,8 @@ void TMainForm::PrelozitZPipovky(QObject* Sender)
     if (PrekladBezi && !doOkna) {
         VystupPrekladu.clear();
     }
-    if (vstup.empty() || PrekladBezi) {
+    const std::string_view text = textPole ? std::string_view(*textPole) : std::string_view(vstup);
+    if (text.empty() || PrekladBezi) {
         return;
     }
     const TNastaveniProgramu nastaveni = NastaveniProgramu;
@@ -331,7 +338,7 @@ void TMainForm::PrelozitZPipovky(QObject* Sender)
     PrekladZacina();
     PrekladBezi = true;
     std::optional<std::string> vysledek = PrelozitZPipovkySProsigny(
-        vstup, abeceda, qkody, prosigny ? &*prosigny : nullptr, nastaveni, PrubehVOkne());
+        text, abeceda, qkody, prosigny ? &*prosigny : nullptr, nastaveni, PrubehVOkne());
     PrekladBezi = false;
     if (!vysledek) {
         return;

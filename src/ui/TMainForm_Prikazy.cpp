@@ -26,6 +26,7 @@
 #include "help/Napoveda.h"
 #include "koch/KochStranka.h"
 #include "platform/Texts.h"
+#include "velkytext/VelkySoubor.h"
 
 namespace
 {
@@ -93,12 +94,16 @@ void TMainForm::Funkce(QObject* Sender)
         if (answer.path.isEmpty()) {
             return;
         }
-        const std::optional<std::string> bytes = ReadFileBytes(NativePath(answer.path));
+        std::optional<std::string> bytes = ReadFileBytes(NativePath(answer.path));
         if (!bytes) {
             MessageBox::critical(this, FormatMessage(QStringLiteral("Soubor %s nelze přečíst."), answer.path));
             return;
         }
-        memoZadani->NastavText(DecodeUserText(*bytes));
+        if (bytes->size() > kNejvetsiTextVOkne) {
+            MessageBox::critical(this, ZpravaPrilisVelky(answer.path));
+            return;
+        }
+        memoZadani->NastavText(DecodeOwnedUserText(std::move(*bytes)));
     } else if (SenderJe(Sender, {"toolUlozit", "menuUlozit"})) {
         const FileDialog::Result answer = FileDialog::getSaveFileName(
             this, TranslateString(QStringLiteral("Uložit překlad do souboru")),

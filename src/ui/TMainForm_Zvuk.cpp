@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <deque>
+#include <memory>
 
 #include "RucniOkno.h"
 #include "core/cmdline/Parametry.h"
@@ -253,14 +254,14 @@ void TMainForm::ZapipatTimer(QObject*)
 
     // 2.-3. The element at its ideal sample, and the interval to the next one; the settings, the
     // string and the direction are read anew every tick.
+    // The box's text is held, not copied: a tick costs the same at any size of the text.
     QPlainTextEdit* memo = nullptr;
-    std::string text;
-    if (PrehravatZTextu) {
-        text = TextKPrehrani;
-    } else {
+    std::shared_ptr<const std::string> textPole;
+    if (!PrehravatZTextu) {
         memo = tool("toolTextToMorse")->isChecked() ? memoPreklad : memoZadani;
-        text = static_cast<PoleTextu*>(memo)->Text();
+        textPole = static_cast<PoleTextu*>(memo)->SdilenyText();
     }
+    const std::string& text = textPole ? *textPole : TextKPrehrani;
     const long long length = static_cast<long long>(text.size());
     const ScheduleStep krok =
         NextScheduleStep(text, PoziceZvuku, NastaveniProgramu, FarnsworthWpmSetting(VlastniNastaveni));

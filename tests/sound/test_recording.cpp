@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,28 @@ TEST(RecordingReader, TruncatedFileReadsWhatIsThere)
     while (reader.Read(block, 4096) > 0)
         total += block.size();
     EXPECT_EQ(total, 3000u);
+}
+
+TEST(RecordingReader, RateOutsideWhatRecordingsUseIsRefused)
+{
+    // A WAV header is read as it stands, so a damaged one can claim any rate; a decoder for two
+    // billion samples a second would ask for gigabytes.
+    TempDir dir;
+    for (const int rate : {RecordingReader::kMaxRate, RecordingReader::kMaxRate + 1, 2020491680}) {
+        SCOPED_TRACE(rate);
+        const std::string path = dir.Path() + "/rate.wav";
+        Write(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<float>(100, 0.5f), std::vector<float>(100, 0.5f));
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const uint32_t bytes = static_cast<uint32_t>(rate);
+        const char field[4] = {static_cast<char>(bytes), static_cast<char>(bytes >> 8), static_cast<char>(bytes >> 16),
+                               static_cast<char>(bytes >> 24)};
+        file.seekp(24); // the format chunk's sample rate
+        file.write(field, 4);
+        file.close();
+        RecordingReader reader;
+        EXPECT_EQ(reader.Open(path), rate <= RecordingReader::kMaxRate);
+        EXPECT_EQ(IsRecording(path), rate <= RecordingReader::kMaxRate);
+    }
 }
 
 TEST(RecordingReader, TextEmptyAndMissingFilesAreNoRecordings)

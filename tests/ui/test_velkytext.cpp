@@ -19,6 +19,7 @@
 #include "platform/Texts.h"
 #include "support/TestFolder.h"
 #include "velkytext/PoleTextu.h"
+#include "velkytext/VelkySoubor.h"
 
 namespace
 {
@@ -71,6 +72,8 @@ private slots:
     void boxHandsBackWhatTextJakoVPoliSays_data();
     void boxHandsBackWhatTextJakoVPoliSays();
     void unattendedRunThatCannotWriteShowsItsTexts();
+    void textReadsEveryLaterChange();
+    void fileTooLargeForTheWindowIsRefused();
 
 private:
     void start(const QStringList& arguments = {QStringLiteral("-READONLY")});
@@ -321,6 +324,53 @@ void TestVelkyText::unattendedRunThatCannotWriteShowsItsTexts()
     QCOMPARE(f.StatusPanel[0]->text(), TMainForm::TextPoctu(static_cast<long long>(o.text.size())));
     QCOMPARE(f.StatusPanel[1]->text(), TMainForm::TextPoctu(static_cast<long long>(o.morse.size())));
     MessageBox::setUnattended(false);
+}
+
+void TestVelkyText::textReadsEveryLaterChange()
+{
+    // The text as set is kept for the first read; any later change to the document is read anew,
+    // whether typed, pasted, undone, or set again after a read.
+    start();
+    PoleTextu* memo = m_form->memoZadani;
+    memo->NastavText(std::string("ab\r\ncd\xA0"));
+    QCOMPARE(memo->Text(), std::string("ab\r\ncd "));
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_X);
+    QCOMPARE(memo->Text(), std::string("ab\r\ncd x"));
+    QApplication::clipboard()->setText(QStringLiteral("\n-"));
+    memo->paste();
+    QCOMPARE(memo->Text(), std::string("ab\r\ncd x\r\n-"));
+    memo->undo();
+    QCOMPARE(memo->Text(), std::string("ab\r\ncd x"));
+    memo->NastavText(std::string("\xA0"));
+    memo->selectAll();
+    QTest::keyClick(memo, Qt::Key_Y);
+    QCOMPARE(memo->Text(), std::string("y"));
+    QCOMPARE(memo->PocetZnaku(), 1LL);
+}
+
+void TestVelkyText::fileTooLargeForTheWindowIsRefused()
+{
+    // Opened into the window, a file above the limit gets a message and the box keeps its text.
+    start();
+    const QString soubor = m_folder->file(QStringLiteral("velky.txt"));
+    QFile file(soubor);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray radek("the quick brown fox jumps over the lazy dog\r\n");
+    const QByteArray blok = radek.repeated(static_cast<qsizetype>(1 << 20) / radek.size() + 1);
+    while (file.size() <= static_cast<qint64>(kNejvetsiTextVOkne)) {
+        QVERIFY(file.write(blok) == blok.size());
+    }
+    file.close();
+    m_form->memoZadani->NastavText(std::string(".-"));
+    FileDialog::setNextAnswer(soubor);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    m_form->tool("toolOtevrit")->click();
+    QCOMPARE(MessageBox::shownMessages().size(), 1);
+    QVERIFY(MessageBox::shownMessages().first().contains(QStringLiteral("velky.txt")));
+    QVERIFY(MessageBox::shownMessages().first().contains(QStringLiteral("64 MB")));
+    QCOMPARE(m_form->memoZadani->Text(), std::string(".-"));
 }
 
 QTEST_MAIN(TestVelkyText)

@@ -1,5 +1,6 @@
 #include "core/text/Cp1250.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -188,6 +189,20 @@ std::string DecodeUserText(std::string_view fileBytes)
         return Utf8ToCp1250(fileBytes);
     }
     return std::string(fileBytes);
+}
+
+std::string DecodeOwnedUserText(std::string&& fileBytes)
+{
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    const std::string_view bytes(fileBytes);
+    const bool utf8 = bytes.substr(0, kBom.size()) == kBom
+        ? IsValidUtf8(bytes.substr(kBom.size()))
+        : std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
+            IsValidUtf8(bytes);
+    if (utf8) {
+        return DecodeUserText(bytes);
+    }
+    return std::move(fileBytes);
 }
 
 char AsciiUpper(char c)

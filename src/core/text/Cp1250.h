@@ -21,6 +21,8 @@ bool IsValidUtf8(std::string_view bytes);
 // A user's text file: UTF-8 when it is valid UTF-8 holding non-ASCII bytes, else Windows-1250.
 // A UTF-8 byte-order mark in front of valid UTF-8 is dropped.
 std::string DecodeUserText(std::string_view fileBytes);
+// The same for bytes of no further use to the caller: Windows-1250 text is handed back uncopied.
+std::string DecodeOwnedUserText(std::string&& fileBytes);
 
 // Case changes of the program touch only the ASCII letters a-z and A-Z.
 char AsciiUpper(char c);

@@ -1,11 +1,14 @@
 #include "core/text/FileIO.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/text/VelkeStranky.h"
 
 std::optional<std::string> ReadFileBytes(const std::string& path)
 {
@@ -17,18 +20,26 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
     if (file == nullptr) {
         return std::nullopt;
     }
+    // Read straight into the string: a large file is not copied once more through a buffer. The
+    // size is a guess (the file may change meanwhile), so reading goes on until the end.
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(info.st_size)); // a guess: the file may change meanwhile
-    char buffer[1 << 16];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, count);
+    size_t filled = 0;
+    bytes.reserve(std::max<size_t>(static_cast<size_t>(info.st_size) + 1, 1 << 16));
+    VelkeStranky(bytes);
+    bytes.resize(bytes.capacity());
+    for (;;) {
+        filled += std::fread(bytes.data() + filled, 1, bytes.size() - filled, file);
+        if (filled < bytes.size()) {
+            break;
+        }
+        bytes.resize(bytes.size() * 2);
     }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
         return std::nullopt;
     }
+    bytes.resize(filled);
     return bytes;
 }
 

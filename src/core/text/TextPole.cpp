@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/text/Cp1250.h"
+#include "core/text/VelkeStranky.h"
 
 namespace
 {
@@ -22,27 +23,40 @@ std::string TextJakoVPoli(std::string_view bytes, bool nbspJakoMezera)
 {
     // Two passes, as the text travels: CR LF is first made LF on the way into the box, and the box
     // then takes CR LF, CR and LF each as one line break. So CR CR LF is one break, not two.
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 32);
     const size_t n = bytes.size();
+    // Only a line break can grow, by one byte at most: the result is written into room made once,
+    // byte by byte, since the runs between line breaks are short in Morse code.
+    const auto zalomeni = std::count(bytes.begin(), bytes.end(), '\r') + std::count(bytes.begin(), bytes.end(), '\n');
+    std::string out;
+    out.reserve(n + static_cast<size_t>(zalomeni));
+    VelkeStranky(out);
+    out.resize(out.capacity());
+    char* o = out.data();
+    const char* const in = bytes.data();
     size_t i = 0;
-    const auto jednotka = [&bytes, n](size_t at, size_t& delka) {
+    const auto jednotka = [in, n](size_t at, size_t& delka) {
         // One character of the first pass: CR LF reads as LF.
-        if (bytes[at] == '\r' && at + 1 < n && bytes[at + 1] == '\n') {
+        if (in[at] == '\r' && at + 1 < n && in[at + 1] == '\n') {
             delka = 2;
             return '\n';
         }
         delka = 1;
-        return bytes[at];
+        return in[at];
     };
     while (i < n) {
-        // Bytes that stay as they are: copy such runs whole.
-        size_t konec = i;
-        while (konec < n && !kZvlastni[static_cast<unsigned char>(bytes[konec])]) {
-            ++konec;
+        // Bytes that stay as they are, and the usual line breaks (LF, CR LF) here too.
+        for (; i < n; ++i) {
+            const char c = in[i];
+            if (!kZvlastni[static_cast<unsigned char>(c)]) {
+                *o++ = c;
+            } else if (c == '\n' || (c == '\r' && i + 1 < n && in[i + 1] == '\n')) {
+                i += c == '\r' ? 1 : 0;
+                *o++ = '\r';
+                *o++ = '\n';
+            } else {
+                break;
+            }
         }
-        out.append(bytes.data() + i, konec - i);
-        i = konec;
         if (i >= n) {
             break;
         }
@@ -56,18 +70,20 @@ std::string TextJakoVPoli(std::string_view bytes, bool nbspJakoMezera)
                     i += dalsi;
                 }
             }
-            out += "\r\n";
+            *o++ = '\r';
+            *o++ = '\n';
             continue;
         }
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80 && Cp1250ToUnicode(byte) == U'\uFFFD') {
-            out += kUnmappableByte;
+            *o++ = kUnmappableByte;
         } else if (byte == 0xA0 && nbspJakoMezera) {
-            out += ' ';
+            *o++ = ' ';
         } else {
-            out += c;
+            *o++ = c;
         }
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/tables/Zapis.h"
 #include "core/text/Cp1250.h"
+#include "core/text/VelkeStranky.h"
 
 // The translators look characters and codes up through indexes built once per call. Every index
 // keeps the first-match or last-match choice of a plain pass over the table rows in table order.
@@ -225,7 +226,10 @@ public:
         }
         void Vymaz()
         {
-            m_text.clear();
+            // The written-out form is read only while m_textovy holds.
+            if (m_textovy) {
+                m_text.clear();
+            }
             m_bity = 0;
             m_delka = 0;
             m_textovy = false;
@@ -289,8 +293,9 @@ private:
 };
 
 // Expands Q-codes in the decoded text. Builds a new text in one pass: the inserted texts are never
-// scanned again, so this stays linear in the length of the text.
-std::optional<std::string> RozvinQKody(const std::string& text, const Tabulka& qkody,
+// scanned again, so this stays linear in the length of the text. A text without a code is handed
+// back as it is.
+std::optional<std::string> RozvinQKody(std::string&& text, const Tabulka& qkody,
                                        const TNastaveniProgramu& nastaveni, const TPrubehPrekladu& prubeh)
 {
     // The first row of every code (made capital) and the lengths that occur.
@@ -308,8 +313,8 @@ std::optional<std::string> RozvinQKody(const std::string& text, const Tabulka& q
     }
 
     const std::array<char, 256>& predchozi = BezDiakritikyVelkych();
-    std::string vysledek;
-    vysledek.reserve(text.size() + text.size() / 4);
+    std::string vysledek; // begun at the first code found
+    bool rozvinuto = false;
     std::string klic;
     std::size_t i = 0;
     std::size_t dalsiHlaseni = prubeh ? kKrokPrubehuQKodu : 0;
@@ -320,6 +325,19 @@ std::optional<std::string> RozvinQKody(const std::string& text, const Tabulka& q
                 return std::nullopt;
             }
             dalsiHlaseni += kKrokPrubehuQKodu;
+        }
+        // Only a Q starts a code: the run up to the next one (or to the next report) is copied whole.
+        const std::size_t konecUseku = dalsiHlaseni != 0 ? std::min(text.size(), dalsiHlaseni - 1) : text.size();
+        std::size_t dalsiQ = i;
+        while (dalsiQ < konecUseku && text[dalsiQ] != 'Q' && text[dalsiQ] != 'q') {
+            ++dalsiQ;
+        }
+        if (dalsiQ > i) {
+            if (rozvinuto) {
+                vysledek.append(text, i, dalsiQ - i);
+            }
+            i = dalsiQ;
+            continue;
         }
         const char c = text[i];
         const bool muzeZacit = (c == 'Q' || c == 'q') &&
@@ -346,9 +364,16 @@ std::optional<std::string> RozvinQKody(const std::string& text, const Tabulka& q
             }
         }
         if (nejlepsi < 0) {
-            vysledek += c;
+            if (rozvinuto) {
+                vysledek += c;
+            }
             ++i;
             continue;
+        }
+        if (!rozvinuto) {
+            vysledek.reserve(text.size() + text.size() / 4);
+            vysledek.append(text, 0, i);
+            rozvinuto = true;
         }
         const TRadekTabulky& radek = qkody.Radky[nejlepsi];
         const std::size_t za = i + delkaShody;
@@ -377,6 +402,9 @@ std::optional<std::string> RozvinQKody(const std::string& text, const Tabulka& q
         vysledek += vlozeno;
         vysledek += ") ";
         i = za;
+    }
+    if (!rozvinuto) {
+        return std::move(text);
     }
     return vysledek;
 }
@@ -431,6 +459,7 @@ std::optional<std::string> PrelozitDoPipovky(std::string_view vstup, const Tabul
 
     std::string vystup;
     vystup.reserve(vstup.size() * 4);
+    VelkeStranky(vystup);
     std::size_t preskocit = 0;
     int mezera = 0; // 0 after a character, 1 after a word gap, 2 after a sentence gap
     std::size_t dalsiHlaseni = prubeh ? kKrokPrubehu : 0;
@@ -502,8 +531,17 @@ std::optional<std::string> PrelozitZPipovky(std::string_view vstup, const Tabulk
     const std::size_t delka = vstup.size() + 1;
     const auto znak = [&](std::size_t i) { return i < vstup.size() ? vstup[i] : '/'; };
 
+    // Room for the usual result at once: growing it on the way copies a large text again, and
+    // room never written takes no memory.
     std::string vystup;
-    vystup.reserve(vstup.size() / 2 + 16);
+    vystup.reserve(vstup.size() + 16);
+    VelkeStranky(vystup);
+    // Settings read at every character, held where writing the result cannot change them.
+    const char tecka = nastaveni.StandardniTecka;
+    const char carka = nastaveni.StandardniCarka;
+    const int velikostPismen = nastaveni.VelikostPismen;
+    const bool teckaJakoMezera = nastaveni.TeckaJakoMezera;
+    const std::string& neprelozitelny = nastaveni.NeprelozitelnyZnak;
     TIndexZPipovky::TKod kod;
     bool velke = true;
     bool zavorka = false;
@@ -521,8 +559,7 @@ std::optional<std::string> PrelozitZPipovky(std::string_view vstup, const Tabulk
             continue;
         }
         if (x != '\r' && x != ' ' && x != '/') {
-            kod.Pridej(standardni[static_cast<unsigned char>(x)], nastaveni.StandardniTecka,
-                       nastaveni.StandardniCarka);
+            kod.Pridej(standardni[static_cast<unsigned char>(x)], tecka, carka);
             continue;
         }
         std::size_t lomitek = 0;
@@ -544,14 +581,20 @@ std::optional<std::string> PrelozitZPipovky(std::string_view vstup, const Tabulk
                     velke = false;
                 } else {
                     const TPismeno& radek = index.Pismeno(shoda->Posledni);
-                    vystup += nastaveni.VelikostPismen == 0   ? radek.Velka
-                              : nastaveni.VelikostPismen == 1 ? radek.Mala
-                              : velke                         ? radek.Zacatek
-                                                              : radek.Mala;
-                    velke = (!nastaveni.TeckaJakoMezera && radek.Tecka) || radek.Veta;
+                    const std::string& pismeno = velikostPismen == 0   ? radek.Velka
+                                                 : velikostPismen == 1 ? radek.Mala
+                                                 : velke               ? radek.Zacatek
+                                                                       : radek.Mala;
+                    // Mostly one character: no call to append a whole string.
+                    if (pismeno.size() == 1) {
+                        vystup.push_back(pismeno[0]);
+                    } else {
+                        vystup += pismeno;
+                    }
+                    velke = (!teckaJakoMezera && radek.Tecka) || radek.Veta;
                 }
             } else {
-                vystup += nastaveni.NeprelozitelnyZnak;
+                vystup += neprelozitelny;
             }
         }
         if (x == '\r') {
@@ -569,5 +612,5 @@ std::optional<std::string> PrelozitZPipovky(std::string_view vstup, const Tabulk
     if (!nastaveni.PrekladatQKody || qkody.Radky.empty()) {
         return vystup;
     }
-    return RozvinQKody(vystup, qkody, nastaveni, prubeh);
+    return RozvinQKody(std::move(vystup), qkody, nastaveni, prubeh);
 }

@@ -1,9 +1,12 @@
 #include "platform/Texts.h"
 
+#include <array>
+
 #include <QFile>
 
 #include "core/lang/TSETranslator.h"
 #include "core/text/Cp1250.h"
+#include "core/text/VelkeStranky.h"
 
 TSETranslator* Prekladac = nullptr;
 
@@ -12,7 +15,15 @@ namespace
 // One pass from bytes to characters; every Windows-1250 character is a single UTF-16 unit.
 QString ZBajtu(std::string_view bytes, bool crlfNaLf)
 {
+    static const std::array<char16_t, 256> kZnaky = [] {
+        std::array<char16_t, 256> znaky {};
+        for (int byte = 0; byte < 256; ++byte) {
+            znaky[static_cast<size_t>(byte)] = static_cast<char16_t>(Cp1250ToUnicode(static_cast<unsigned char>(byte)));
+        }
+        return znaky;
+    }();
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    VelkeStranky(text.data(), bytes.size() * sizeof(QChar));
     QChar* out = text.data();
     qsizetype length = 0;
     const size_t n = bytes.size();
@@ -21,7 +32,7 @@ QString ZBajtu(std::string_view bytes, bool crlfNaLf)
         if (crlfNaLf && byte == '\r' && i + 1 < n && bytes[i + 1] == '\n') {
             continue; // the LF that follows stands for the pair
         }
-        out[length++] = QChar(static_cast<char16_t>(Cp1250ToUnicode(byte)));
+        out[length++] = QChar(kZnaky[byte]);
     }
     text.truncate(length);
     return text;
@@ -31,10 +42,15 @@ QString ZBajtu(std::string_view bytes, bool crlfNaLf)
 // (as the toolkit's UTF-8 encoder writes it).
 std::string DoBajtu(const QString& text, bool lfNaCrlf)
 {
-    std::string out;
+    // Written into room made once: only an LF grows, by its CR.
     const qsizetype n = text.size();
-    out.reserve(static_cast<size_t>(n) + (lfNaCrlf ? static_cast<size_t>(n) / 32 : 0));
     const QChar* in = text.constData();
+    const qsizetype lf = lfNaCrlf ? text.count(QLatin1Char('\n')) : 0;
+    std::string out;
+    out.reserve(static_cast<size_t>(n + lf));
+    VelkeStranky(out);
+    out.resize(static_cast<size_t>(n + lf));
+    char* o = out.data();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = in[i].unicode();
         if (u < 0x80) {
@@ -42,18 +58,19 @@ std::string DoBajtu(const QString& text, bool lfNaCrlf)
                 continue;
             }
             if (lfNaCrlf && u == '\n') {
-                out += '\r';
+                *o++ = '\r';
             }
-            out += static_cast<char>(u);
+            *o++ = static_cast<char>(u);
         } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(in[i + 1].unicode())) {
-            out += kUnmappableByte;
+            *o++ = kUnmappableByte;
             ++i;
         } else if (QChar::isSurrogate(u)) {
-            out += '?';
+            *o++ = '?';
         } else {
-            out += UnicodeToCp1250(u);
+            *o++ = UnicodeToCp1250(u);
         }
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 } // namespace

@@ -41,8 +41,15 @@ qsizetype KonecUseku(const QString& text, qsizetype od, qsizetype konecRadku)
 
 PoleTextu::PoleTextu(QWidget* parent)
     : QPlainTextEdit(parent)
+    , m_odlozenyText(std::make_shared<const std::string>())
+    , m_text(std::make_shared<const std::string>())
 {
-    connect(document(), &QTextDocument::contentsChange, this, [this] { m_platne = false; });
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        m_platne = false;
+        if (!m_nastavuje) {
+            m_pripraveny.reset();
+        }
+    });
 }
 
 void PoleTextu::Prepocitej() const
@@ -53,8 +60,13 @@ void PoleTextu::Prepocitej() const
     m_spoje.clear();
     m_posledniBajty = 0;
     m_posledniPozice = 0;
+    if (m_pripraveny) {
+        m_text = m_pripraveny;
+        m_platne = true;
+        return;
+    }
     if (!m_maSpoje) {
-        m_text = ToCp1250(toPlainText());
+        m_text = std::make_shared<const std::string>(ToCp1250(toPlainText()));
         m_platne = true;
         return;
     }
@@ -75,7 +87,7 @@ void PoleTextu::Prepocitej() const
         od = oddelovac + 1;
     }
     bezSpoju.append(QStringView(plain).mid(od));
-    m_text = ToCp1250(bezSpoju);
+    m_text = std::make_shared<const std::string>(ToCp1250(bezSpoju));
     // Character offsets to byte offsets: every line break before them is one byte more.
     long long zalomeni = 0;
     qsizetype i = 0;
@@ -92,6 +104,11 @@ void PoleTextu::Prepocitej() const
 
 const std::string& PoleTextu::Text() const
 {
+    return *SdilenyText();
+}
+
+std::shared_ptr<const std::string> PoleTextu::SdilenyText() const
+{
     if (m_odlozeno) {
         return m_odlozenyText;
     }
@@ -103,22 +120,30 @@ void PoleTextu::NastavText(std::string&& bytes)
 {
     if (m_odlozeno) {
         m_odlozenyZacatek = ZacatekJakoVPoli(bytes, kZacatek);
-        m_odlozenyText = TextJakoVPoli(std::move(bytes));
+        m_odlozenyText = std::make_shared<const std::string>(TextJakoVPoli(std::move(bytes)));
         emit textChanged();
         return;
     }
-    NastavText(std::string_view(bytes));
+    const QString text = FromCp1250(bytes);
+    NastavDoDokumentu(text,
+                      [&bytes] { return std::make_shared<const std::string>(TextJakoVPoli(std::move(bytes))); });
 }
 
 void PoleTextu::NastavText(std::string_view bytes)
 {
     if (m_odlozeno) {
         m_odlozenyZacatek = ZacatekJakoVPoli(bytes, kZacatek);
-        m_odlozenyText = TextJakoVPoli(bytes);
+        m_odlozenyText = std::make_shared<const std::string>(TextJakoVPoli(bytes));
         emit textChanged();
         return;
     }
     const QString text = FromCp1250(bytes);
+    NastavDoDokumentu(text, [bytes] { return std::make_shared<const std::string>(TextJakoVPoli(bytes)); });
+}
+
+void PoleTextu::NastavDoDokumentu(const QString& text,
+                                  const std::function<std::shared_ptr<const std::string>()>& textJakoVPoli)
+{
     // Lines within the limit go in as they are; only long ones are cut, and their joins marked.
     bool dlouhy = false;
     qsizetype zacatekRadku = 0;
@@ -132,10 +157,16 @@ void PoleTextu::NastavText(std::string_view bytes)
         }
     }
     if (!dlouhy) {
+        // What the box gives back is known without reading the whole document out again, which
+        // costs more than the bytes' own pass at tens of megabytes.
         m_maSpoje = false;
+        m_pripraveny = textJakoVPoli();
+        m_nastavuje = true;
         setPlainText(text);
+        m_nastavuje = false;
         return;
     }
+    m_pripraveny.reset();
     // The change notice comes once the joins are marked, so that the counts see them.
     const bool blokovano = blockSignals(true);
     m_maSpoje = true;
@@ -195,17 +226,18 @@ void PoleTextu::OdlozitZobrazeni(bool odlozit)
         return;
     }
     if (odlozit) {
-        m_odlozenyText = Text();
+        m_odlozenyText = SdilenyText();
         m_odlozenyZacatek = Zacatek(kZacatek);
         m_odlozeno = true;
         return;
     }
     m_odlozeno = false;
-    const std::string text = std::move(m_odlozenyText);
+    const std::shared_ptr<const std::string> text = std::move(m_odlozenyText);
     m_platne = false;
-    m_odlozenyText.clear();
+    m_odlozenyText = std::make_shared<const std::string>();
+    // The kept text is already as the box gives it back.
     const bool blokovano = blockSignals(true);
-    NastavText(text);
+    NastavDoDokumentu(FromCp1250(*text), [&text] { return text; });
     blockSignals(blokovano);
 }
 
@@ -291,7 +323,7 @@ void PoleTextu::insertFromMimeData(const QMimeData* source)
 long long PoleTextu::PocetZnaku() const
 {
     if (m_odlozeno) {
-        return static_cast<long long>(m_odlozenyText.size());
+        return static_cast<long long>(m_odlozenyText->size());
     }
     const QTextDocument* doc = document();
     long long spoju = 0;
@@ -305,7 +337,7 @@ long long PoleTextu::PocetZnaku() const
 
 bool PoleTextu::JePrazdne() const
 {
-    return m_odlozeno ? m_odlozenyText.empty() : document()->isEmpty();
+    return m_odlozeno ? m_odlozenyText->empty() : document()->isEmpty();
 }
 
 std::string PoleTextu::Zacatek(std::size_t pocet) const
@@ -333,7 +365,7 @@ std::string PoleTextu::Zacatek(std::size_t pocet) const
 int PoleTextu::PoziceVDokumentu(long long bajtu) const
 {
     Prepocitej();
-    const long long n = std::min<long long>(std::max(0LL, bajtu), static_cast<long long>(m_text.size()));
+    const long long n = std::min<long long>(std::max(0LL, bajtu), static_cast<long long>(m_text->size()));
     // Playback asks for positions that only grow: go on from the last answer.
     if (n < m_posledniBajty) {
         m_posledniBajty = 0;
@@ -341,7 +373,7 @@ int PoleTextu::PoziceVDokumentu(long long bajtu) const
     }
     long long pozice = m_posledniPozice;
     for (long long i = std::max(1LL, m_posledniBajty); i < n; ++i) {
-        if (m_text[static_cast<size_t>(i)] == '\n' && m_text[static_cast<size_t>(i - 1)] == '\r') {
+        if ((*m_text)[static_cast<size_t>(i)] == '\n' && (*m_text)[static_cast<size_t>(i - 1)] == '\r') {
             --pozice;
         }
     }

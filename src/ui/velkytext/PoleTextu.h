@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,9 @@ public:
 
     // Valid until the text changes.
     const std::string& Text() const;
+    // The same text, kept alive for the holder after the box changes: a translation reads a large
+    // text while events are processed, without a copy.
+    std::shared_ptr<const std::string> SdilenyText() const;
     // Replaces the whole text, with a change notice as setting a plain text gives.
     void NastavText(std::string_view bytes);
     // The same for bytes the caller has no further use for: a deferred box keeps them uncopied.
@@ -51,6 +56,9 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // Puts text into the document; `textJakoVPoli` gives what Text() will then be.
+    void NastavDoDokumentu(const QString& text,
+                           const std::function<std::shared_ptr<const std::string>()>& textJakoVPoli);
     // Characters of the document from `od` to `do_`, display joins left out.
     QString TextRozsahu(int od, int do_) const;
     // Inserts text at the cursor, long lines in pieces.
@@ -58,12 +66,15 @@ private:
     void Prepocitej() const;
 
     bool m_odlozeno = false;
-    std::string m_odlozenyText;
+    std::shared_ptr<const std::string> m_odlozenyText;
     std::string m_odlozenyZacatek; // its start as Zacatek() reads it
     bool m_maSpoje = false; // some block may continue the line of the one before
+    // The text as set, while the document holds just that; a change made by anything else drops it.
+    std::shared_ptr<const std::string> m_pripraveny;
+    bool m_nastavuje = false;
 
     mutable bool m_platne = false;
-    mutable std::string m_text;
+    mutable std::shared_ptr<const std::string> m_text;
     mutable std::vector<long long> m_spoje; // byte offsets in m_text where a display join sits
     mutable long long m_posledniBajty = 0;  // the last position asked for, to go on from there
     mutable int m_posledniPozice = 0;

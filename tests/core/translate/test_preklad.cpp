@@ -290,3 +290,38 @@ TEST(ZPipovky, EmptyCodeRowsAreNotDecodedAtGaps)
     EXPECT_EQ(Z(".-//.-", t), "A a");
     EXPECT_EQ(Z(".-", Tabulka {}), "#");
 }
+
+TEST(ZPipovky, QCodesAroundProgressReports)
+{
+    // The Q-code pass copies the runs between Qs whole and stops at every report: a code that starts
+    // or ends at a report is expanded as without reports, and no report is skipped or repeated.
+    const Tabulka abeceda = Abeceda({{"Q", "--.-"}, {"R", ".-."}, {"L", ".-.."}, {"A", ".-"}});
+    Tabulka qkody;
+    qkody.Radky = {{"QRL", "busy", ""}};
+    for (int pred = 44; pred <= 52; ++pred) {
+        std::string vstup;
+        for (int i = 0; i < pred; ++i) {
+            vstup += i % 7 == 6 ? "//" : ".-/";
+        }
+        vstup += "//--.-/.-./.-..//.-/--.-/.-//--.-/.-./.-..//.-/.-/.-";
+        const std::optional<std::string> bezHlaseni = PrelozitZPipovky(S(vstup), abeceda, qkody, {});
+        ASSERT_TRUE(bezHlaseni.has_value());
+        ASSERT_NE(bezHlaseni->find("QRL (busy)"), std::string::npos);
+        std::vector<size_t> hlaseniQ;
+        const auto sHlasenim = PrelozitZPipovky(S(vstup), abeceda, qkody, {}, [&](size_t hotovo, size_t celkem) {
+            if (celkem == 0) {
+                hlaseniQ.push_back(hotovo);
+            }
+            return false;
+        });
+        ASSERT_TRUE(sHlasenim.has_value());
+        EXPECT_EQ(*sHlasenim, *bezHlaseni) << pred;
+        // The decoded text ends in letters: every position is passed, so every 50th is reported.
+        const std::string dekodovany = *PrelozitZPipovky(S(vstup), abeceda, Tabulka {}, {});
+        ASSERT_FALSE(hlaseniQ.empty());
+        for (size_t k = 0; k < hlaseniQ.size(); ++k) {
+            EXPECT_EQ(hlaseniQ[k], 50 * (k + 1)) << pred;
+        }
+        EXPECT_EQ(hlaseniQ.size(), dekodovany.size() / 50) << pred;
+    }
+}
