@@ -2,13 +2,16 @@
 // hand-sent timing, fading, a speed change, drift), next to morse2ascii on the same WAV files in
 // the same run, then the decoding speed against real time.
 //
-//   bench_decode [--no-table] [--keep DIR] [google benchmark options]
+//   bench_decode [--no-table] [--keep DIR] [--cases TEXT] [google benchmark options]
+//   --cases runs only the table rows whose name contains TEXT.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -117,9 +120,10 @@ struct Row
 class Table
 {
 public:
-    Table(std::string folder, bool compare)
+    Table(std::string folder, bool compare, std::string only)
         : m_folder(std::move(folder))
         , m_compare(compare)
+        , m_only(std::move(only))
     {
     }
 
@@ -127,12 +131,17 @@ public:
     void Case(const std::string& name, int seeds, const std::function<std::vector<float>(unsigned, std::string&)>& make,
               int rate)
     {
+        if (name.find(m_only) == std::string::npos)
+            return;
         Row row {name, 0, m_compare ? 0.0 : -1.0};
         for (unsigned seed = 1; seed <= static_cast<unsigned>(seeds); ++seed) {
             std::string text;
             const auto samples = make(seed, text);
             const std::string reference = Normalise(text);
-            row.ours += ms::Cer(reference, DecodeOurs(samples, rate)) / seeds;
+            const std::string decoded = DecodeOurs(samples, rate);
+            row.ours += ms::Cer(reference, decoded) / seeds;
+            if (std::getenv("RAVIZIV_BENCH_SHOW") != nullptr)
+                std::printf("  want %s\n  got  %s\n", reference.c_str(), decoded.c_str());
             if (m_compare) {
                 const std::string wav = m_folder + "/case" + std::to_string(m_files++) + ".wav";
                 WriteWav(wav, samples, rate);
@@ -149,15 +158,16 @@ public:
 private:
     std::string m_folder;
     bool m_compare;
+    std::string m_only;
     int m_files = 0;
 };
 
-void CerTable(const std::string& folder)
+void CerTable(const std::string& folder, const std::string& only)
 {
     const bool compare = HaveMorse2ascii();
     std::printf("Character error rate (edit distance / length), 16 kHz mono, seeds averaged\n");
     std::printf("%-44s %10s %14s\n", "case", "Raviziv", compare ? "morse2ascii" : "(no morse2ascii)");
-    Table table(folder, compare);
+    Table table(folder, compare, only);
     constexpr int kRate = 16000;
     for (double wpm : {5.0, 10.0, 15.0, 20.0, 30.0, 45.0, 60.0}) {
         for (double hz : {300.0, 800.0, 1500.0}) {
@@ -230,12 +240,15 @@ int main(int argc, char** argv)
 {
     bool table = true;
     std::string keep;
+    std::string only;
     std::vector<char*> rest {argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-table") == 0)
             table = false;
         else if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc)
             keep = argv[++i];
+        else if (std::strcmp(argv[i], "--cases") == 0 && i + 1 < argc)
+            only = argv[++i];
         else
             rest.push_back(argv[i]);
     }
@@ -247,7 +260,7 @@ int main(int argc, char** argv)
         } else {
             std::filesystem::create_directories(folder);
         }
-        CerTable(folder);
+        CerTable(folder, only);
         if (keep.empty())
             std::filesystem::remove_all(folder);
     }

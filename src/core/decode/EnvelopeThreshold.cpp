@@ -15,12 +15,14 @@ constexpr double kSignalDecayMs = 3000;
 constexpr double kMinContrast = 3.0;   // the signal level never sinks below this many times the noise
 constexpr double kFloor = 1e-5;        // nor below the quietest a recording can hold
 constexpr size_t kHistoryTicks = 8192; // longer than any mark with the gap before it
+constexpr size_t kLevelMarks = 64;     // more marks than a held-back step can bring
 } // namespace
 
 EnvelopeThreshold::EnvelopeThreshold(double tickMs)
     : m_tickMs(tickMs)
     , m_history(kHistoryTicks, 0.0f)
     , m_detail(kHistoryTicks, 0.0f)
+    , m_levels(kLevelMarks)
 {
 }
 
@@ -107,6 +109,8 @@ void EnvelopeThreshold::endMark(long long coarseEnd)
         m_output.push_back({false, static_cast<double>(start - m_lastEdge) * m_tickMs, m_lastEdge});
     m_output.push_back({true, static_cast<double>(end - start) * m_tickMs, start});
     m_lastEdge = end;
+    m_levels[m_levelNext] = {end, decisionLevel()};
+    m_levelNext = (m_levelNext + 1) % m_levels.size();
 }
 
 void EnvelopeThreshold::process(const float* amplitudes, size_t n, const float* detail)
@@ -159,6 +163,15 @@ void EnvelopeThreshold::process(const float* amplitudes, size_t n, const float* 
             m_candidate = -1;
         }
     }
+}
+
+double EnvelopeThreshold::decisionLevelAt(long long tick) const
+{
+    const LevelMark* found = nullptr;
+    for (const LevelMark& mark : m_levels)
+        if (mark.tick >= 0 && mark.tick <= tick && (found == nullptr || mark.tick > found->tick))
+            found = &mark;
+    return found != nullptr ? found->level : decisionLevel();
 }
 
 bool EnvelopeThreshold::amplitudes(long long from, long long to, std::vector<float>& out) const

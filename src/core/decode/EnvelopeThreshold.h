@@ -43,6 +43,9 @@ public:
     // The detail amplitudes' level halfway between the noise and the signal: above it a tick
     // speaks for a mark.
     double decisionLevel() const { return m_detailNoise + 0.5 * (m_detailSignal - m_detailNoise); }
+    // The decision level as it stood once the mark ending at or before `tick` had been measured: a
+    // character is judged by the level of its own time, not by a stronger or weaker one heard after.
+    double decisionLevelAt(long long tick) const;
     double detailNoiseLevel() const { return m_detailNoise; }
     // How far the detail amplitudes of noise stray from their mean (standard deviation).
     double detailNoiseSpread() const { return std::sqrt(std::max(0.0, m_detailNoiseSquare - m_detailNoise * m_detailNoise)); }
@@ -77,4 +80,11 @@ private:
     double m_detailNoiseSquare = 0;
     double m_detailTicks = 1;
     std::vector<KeyRun> m_output;
+    struct LevelMark
+    {
+        long long tick = -1;
+        double level = 0;
+    };
+    std::vector<LevelMark> m_levels;  // decision level after each recent mark, by its end
+    size_t m_levelNext = 0;
 };

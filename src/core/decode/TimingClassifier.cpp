@@ -294,7 +294,7 @@ bool TimingClassifier::decideOnAmplitudes()
     // dynamic programming over the ticks, with every element and gap a little longer or shorter
     // than its nominal length) is the most likely reading of the span; quiet throughout is one of
     // them. Gaps of three units inside the span split it into several characters.
-    const double level = m_envelope->decisionLevel();
+    const double level = m_envelope->decisionLevelAt(end);
     const size_t n = m_span.size();
     m_sums.assign(n + 1, 0.0);
     for (size_t i = 0; i < n; ++i)

@@ -83,7 +83,7 @@ KochStranka::KochStranka(TMainForm* form, QWidget* parent)
     : QWidget(parent)
     , m_form(form)
     , m_prehravani(new KochPrehravani([form] { return form->Generator; }, this))
-    , m_grafy(new KochGrafy(this))
+    , m_grafy(std::make_unique<KochGrafy>(this))
 {
     setObjectName(QStringLiteral("tabKoch"));
     auto* hlavni = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,7 +83,7 @@ private:
     int m_trvaniProTest = 0;
 
     KochPrehravani* m_prehravani;
-    KochGrafy* m_grafy;
+    std::unique_ptr<KochGrafy> m_grafy;   // its charts are children of the page; it is not a QObject
     QTimer m_hodiny;       // the time left
     QTimer m_dobeh;        // a moment to type the last group after the sound ends
 

@@ -315,6 +315,22 @@ TEST(MorseDecoder, WeakAndFadingSignalsStayReadable)
     }
 }
 
+TEST(MorseDecoder, CharacterInFadeIsJudgedByItsOwnLevel)
+{
+    // On these seeds the N of BROWN falls at the bottom of a fade and the signal comes back within a
+    // second. Judged by the level heard after it, all its marks lie below the decision level and it
+    // is lost ("BROW FOX"); judged by the level of its own time, it stays.
+    for (unsigned seed : {2u, 4u, 6u}) {
+        SCOPED_TRACE(seed);
+        ms::Options o {.rate = 16000, .snrDb = 0, .fadeDepthDb = 10, .seed = seed};
+        const std::string decoded = Decode(ms::Signal(ms::Notation(kLongText), o), o.rate);
+        const size_t fox = decoded.find("OX JUMPS");
+        ASSERT_NE(fox, std::string::npos) << decoded;
+        ASSERT_GE(fox, 3u) << decoded;
+        EXPECT_EQ(decoded.substr(fox - 3, 2), "N ") << decoded;
+    }
+}
+
 TEST(MorseDecoder, SignalBuriedInNoiseGivesLittle)
 {
     // At -18 dB a tone can still be found, but the marks cannot be told from the noise: the squelch
