@@ -12,6 +12,11 @@
 // program that only opens, reads and closes such a file leaks the same. Not ours to fix.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbis.so\n"; }
 
+namespace
+{
+constexpr int64_t kDecodedFrames = 8000;
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const FuzzFile file("recording");
@@ -31,7 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(block.size() <= want);
         frames += static_cast<int64_t>(block.size());
         FUZZ_CHECK(reader.Position() == frames);
-        decoder.process(block.data(), block.size());
+        // The decoder hears the first 8000 frames only: beyond that it repeats itself, and the
+        // reader, the parser under test here, still reads the whole file.
+        if (frames <= kDecodedFrames) {
+            decoder.process(block.data(), block.size());
+        }
         FUZZ_CHECK(decoder.inputLevel() >= 0 || decoder.inputLevel() != decoder.inputLevel());
     }
     decoder.finish();

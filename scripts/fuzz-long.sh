@@ -4,6 +4,8 @@
 # FUZZ_LONG_SECONDS=n stops each target after n seconds as well (for a machine that is shared).
 # The corpus of each target grows in build/fuzz/corpus-long/<target>, starting from its seeds, so a
 # second run goes on where the first stopped. Crashing inputs land in build/fuzz/fuzz-artifacts.
+# Every run adds a line to build/fuzz/fuzz-long/history.tsv; the last column is the target's total
+# over all runs recorded there.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-10000000}"
@@ -21,8 +23,12 @@ if ((${#targets[@]} == 0)); then
 fi
 
 mkdir -p "$dir/fuzz-long" "$dir/fuzz-artifacts"
+history="$dir/fuzz-long/history.tsv"
+# Allocation stacks and a long quarantine halve the speed of allocating targets; a crash found
+# here is run again alone, with the full report, from its artifact.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=0:quarantine_size_mb=16}"
 status=0
-printf '%-12s %14s %9s  %s\n' target executions seconds result
+printf '%-12s %14s %14s %9s  %s\n' target executions total seconds result
 for name in "${targets[@]}"; do
     corpus="$dir/corpus-long/$name"
     log="$dir/fuzz-long/$name.log"
@@ -38,6 +44,11 @@ for name in "${targets[@]}"; do
         status=1
     fi
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-    printf '%-12s %14s %9s  %s\n' "$name" "${executions:-?}" "$(($(date +%s) - start))" "$result"
+    seconds=$(($(date +%s) - start))
+    total=$(awk -F'\t' -v t="$name" -v n="${executions:-0}" '$2 == t { s += $3 } END { print s + n }' \
+        "$history" 2>/dev/null || echo "${executions:-0}")
+    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$name" "${executions:-0}" "$seconds" "$result" \
+        "$total" >>"$history"
+    printf '%-12s %14s %14s %9s  %s\n' "$name" "${executions:-?}" "$total" "$seconds" "$result"
 done
 exit $status

@@ -16,6 +16,7 @@ constexpr double kReferenceDecay = 0.9995;   // the loudest amplitude is forgott
 constexpr double kLockWeight = 0.001;
 constexpr double kMostOffsetHz = 5;
 constexpr double kLocked = 0.8;              // share of the amplitude in phase that counts as held
+constexpr size_t kResumTicks = 4096;
 }
 
 ToneDetector::ToneDetector(int sampleRate)
@@ -47,6 +48,18 @@ void ToneDetector::setFilterMs(double ms)
 {
     const auto ticks = static_cast<size_t>(std::lround(ms / tickMs()));
     m_filterTicks = std::clamp<size_t>(ticks, 1, kMaxFilterTicks);
+    resum();
+}
+
+void ToneDetector::resum()
+{
+    m_sinceResum = 0;
+    m_filterSum = {0, 0};
+    size_t index = m_head;
+    for (size_t k = 0; k < m_filterTicks; ++k) {
+        index = index == 0 ? m_ticks.size() - 1 : index - 1;
+        m_filterSum += m_ticks[index];
+    }
 }
 
 void ToneDetector::followPhase(std::complex<double> filtered, double amplitude)
@@ -90,15 +103,17 @@ void ToneDetector::process(const float* samples, size_t n)
             m_renormalise = 0;
             m_phasor /= std::abs(m_phasor);
         }
+        // A running sum over the filter: the tick leaving it is the one m_filterTicks back.
+        const size_t leaving = (m_head + m_ticks.size() - m_filterTicks) % m_ticks.size();
+        m_filterSum += m_tickSum - m_ticks[leaving];
         m_ticks[m_head] = m_tickSum;
         m_tickSum = {0, 0};
-        std::complex<double> sum {0, 0};
-        size_t index = m_head;
-        for (size_t k = 0; k < m_filterTicks; ++k) {
-            sum += m_ticks[index];
-            index = index == 0 ? m_ticks.size() - 1 : index - 1;
-        }
         m_head = (m_head + 1) % m_ticks.size();
+        // Rounding accumulates in a running sum: it is summed afresh now and then, and at once
+        // while a broken sample (infinite, not a number) is in it, so it leaves with the filter.
+        if (++m_sinceResum == kResumTicks || !std::isfinite(std::norm(m_filterSum)))
+            resum();
+        const std::complex<double> sum = m_filterSum;
         // Twice the mean of the mixed product is the tone's amplitude.
         const double samplesSummed = static_cast<double>(m_filterTicks * m_tickSamples);
         const double amplitude = 2.0 * std::abs(sum) / samplesSummed;

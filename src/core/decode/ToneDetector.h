@@ -39,6 +39,7 @@ public:
 private:
     void followPhase(std::complex<double> filtered, double amplitude);
     void mix();
+    void resum();
 
     double m_rate;
     size_t m_tickSamples;
@@ -51,6 +52,8 @@ private:
     std::vector<std::complex<double>> m_ticks;   // ring of the latest tick sums
     size_t m_head = 0;
     size_t m_filterTicks = 20;
+    std::complex<double> m_filterSum {0, 0};   // of the latest m_filterTicks tick sums
+    size_t m_sinceResum = 0;
     bool m_coherent = false;
     double m_phase = 0;           // of the tone against the mixer, radians
     double m_base = 0;            // the mixer's frequency from outside, radians per sample

@@ -24,7 +24,10 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
     // size is a guess (the file may change meanwhile), so reading goes on until the end.
     std::string bytes;
     size_t filled = 0;
-    bytes.reserve(std::max<size_t>(static_cast<size_t>(info.st_size) + 1, 1 << 16));
+    // A plain file is read in one go (one byte more shows its end); a pipe or device that tells no
+    // size gets a block to begin with.
+    const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
+    bytes.reserve(sized ? static_cast<size_t>(info.st_size) + 1 : size_t{1} << 16);
     VelkeStranky(bytes);
     bytes.resize(bytes.capacity());
     for (;;) {
