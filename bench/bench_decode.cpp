@@ -2,8 +2,10 @@
 // hand-sent timing, fading, a speed change, drift), next to morse2ascii on the same WAV files in
 // the same run, then the decoding speed against real time.
 //
-//   bench_decode [--no-table] [--keep DIR] [--cases TEXT] [google benchmark options]
-//   --cases runs only the table rows whose name contains TEXT.
+//   bench_decode [--no-table] [--keep DIR] [--cases TEXT] [--seeds N] [--no-compare]
+//                [google benchmark options]
+//   --cases runs only the table rows whose name contains TEXT; --seeds averages each impaired case
+//   over N texts instead of 3; --no-compare leaves morse2ascii out.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -120,10 +122,11 @@ struct Row
 class Table
 {
 public:
-    Table(std::string folder, bool compare, std::string only)
+    Table(std::string folder, bool compare, std::string only, int seeds)
         : m_folder(std::move(folder))
         , m_compare(compare)
         , m_only(std::move(only))
+        , m_seeds(seeds)
     {
     }
 
@@ -134,6 +137,8 @@ public:
         if (name.find(m_only) == std::string::npos)
             return;
         Row row {name, 0, m_compare ? 0.0 : -1.0};
+        if (seeds > 1)
+            seeds = m_seeds;
         for (unsigned seed = 1; seed <= static_cast<unsigned>(seeds); ++seed) {
             std::string text;
             const auto samples = make(seed, text);
@@ -159,15 +164,16 @@ private:
     std::string m_folder;
     bool m_compare;
     std::string m_only;
+    int m_seeds;
     int m_files = 0;
 };
 
-void CerTable(const std::string& folder, const std::string& only)
+void CerTable(const std::string& folder, const std::string& only, int seeds, bool compare)
 {
-    const bool compare = HaveMorse2ascii();
+    compare = compare && HaveMorse2ascii();
     std::printf("Character error rate (edit distance / length), 16 kHz mono, seeds averaged\n");
     std::printf("%-44s %10s %14s\n", "case", "Raviziv", compare ? "morse2ascii" : "(no morse2ascii)");
-    Table table(folder, compare, only);
+    Table table(folder, compare, only, seeds);
     constexpr int kRate = 16000;
     for (double wpm : {5.0, 10.0, 15.0, 20.0, 30.0, 45.0, 60.0}) {
         for (double hz : {300.0, 800.0, 1500.0}) {
@@ -241,6 +247,8 @@ int main(int argc, char** argv)
     bool table = true;
     std::string keep;
     std::string only;
+    int seeds = 3;
+    bool compare = true;
     std::vector<char*> rest {argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-table") == 0)
@@ -249,6 +257,10 @@ int main(int argc, char** argv)
             keep = argv[++i];
         else if (std::strcmp(argv[i], "--cases") == 0 && i + 1 < argc)
             only = argv[++i];
+        else if (std::strcmp(argv[i], "--seeds") == 0 && i + 1 < argc)
+            seeds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--no-compare") == 0)
+            compare = false;
         else
             rest.push_back(argv[i]);
     }
@@ -260,7 +272,7 @@ int main(int argc, char** argv)
         } else {
             std::filesystem::create_directories(folder);
         }
-        CerTable(folder, only);
+        CerTable(folder, only, seeds, compare);
         if (keep.empty())
             std::filesystem::remove_all(folder);
     }

@@ -144,6 +144,7 @@ void MorseDecoder::startMain(double unit)
     std::vector<float> held;
     held.swap(m_held);
     auto learning = makePipeline(kFilterDots * unit);
+    learning->detector.setCoherent(true);
     learning->classifier.setEnvelope(&learning->threshold);
     learning->start(held.data(), held.size());
     learning->finish();
@@ -152,6 +153,7 @@ void MorseDecoder::startMain(double unit)
     m_main->classifier.startFrom(learning->classifier);
     m_main->classifier.setEnvelope(&m_main->threshold);
     m_main->detector.setCoherent(true);
+    m_main->detector.takeLockFrom(learning->detector);
     m_main->start(held.data(), held.size(), learning.get());
     collect(*m_main);
 }

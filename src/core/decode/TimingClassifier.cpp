@@ -261,6 +261,13 @@ void TimingClassifier::endCharacter()
     }
     if (m_decided.empty())
         m_decided.push_back(m_character);
+    // Noise the amplitudes dropped may have cut a word gap in two gaps that each looked shorter:
+    // the quiet from the last character written to this one decides.
+    if (m_decidedFrom >= 0 && m_writtenEnd >= 0 && !m_wordAfterLast && m_anyWritten &&
+        static_cast<double>(m_decidedFrom - m_writtenEnd) * m_envelope->tickMs() > std::sqrt(m_characterGap * m_wordGap))
+        m_notation += '/';
+    if (m_decidedTo >= 0)
+        m_writtenEnd = m_decidedTo;
     for (const std::string& code : m_decided) {
         m_notation += code;
         m_notation += '/';
@@ -270,11 +277,13 @@ void TimingClassifier::endCharacter()
     m_character.clear();
     m_characterMargin = 1;
     m_anyWritten = true;
+    m_wordAfterLast = false;
 }
 
 bool TimingClassifier::decideOnAmplitudes()
 {
     m_decided.clear();
+    m_decidedFrom = m_decidedTo = -1;
     if (m_envelope == nullptr || m_characterStart < 0 || m_characterEnd <= m_characterStart)
         return true;
     const long long start = m_characterStart;
@@ -368,8 +377,10 @@ bool TimingClassifier::decideOnAmplitudes()
     bool inMark = true;
     while (true) {
         const auto [length, kind] = inMark ? m_fromMark[t] : m_fromGap[t];
-        if (kind == 's')
+        if (kind == 's') {
+            m_decidedFrom = from + static_cast<long long>(t);
             break;
+        }
         if (inMark) {
             marks += sum(t - length, t);
             markTicks += static_cast<double>(length);
@@ -384,6 +395,7 @@ bool TimingClassifier::decideOnAmplitudes()
     // values are alike over about a filter length). Noise that a tone was found in gives mostly
     // weak characters: a squelch stays shut while the recent ones are weak on average, and a weak
     // one alone is dropped.
+    m_decidedTo = from + static_cast<long long>(bestEnd);
     const double noise = m_envelope->detailNoiseLevel();
     const double spread = m_envelope->detailNoiseSpread() * std::sqrt(markTicks * m_envelope->detailTicks());
     const double z = spread > 0 ? (marks + (level - noise) * markTicks) / spread : kStrongZ;
@@ -412,6 +424,7 @@ void TimingClassifier::endWord()
     if (m_wordWritten || !m_anyWritten)
         return;
     m_wordWritten = true;
+    m_wordAfterLast = true;
     m_notation += '/';
 }
 

@@ -87,11 +87,15 @@ private:
     bool m_characterWritten = false;    // the current gap already ended the character
     bool m_wordWritten = false;         // and the word
     bool m_anyWritten = false;
+    bool m_wordAfterLast = false;       // a word gap follows the last character written
     double m_quality = 1;
     const EnvelopeThreshold* m_envelope = nullptr;
     long long m_characterStart = -1;    // ticks of the current character's first and last edge
     long long m_characterEnd = -1;
     long long m_previousEnd = -1;       // end of the character before
+    long long m_decidedFrom = -1;       // where the amplitudes put the decided span's first and last edge
+    long long m_decidedTo = -1;
+    long long m_writtenEnd = -1;        // and the last written character's end
     double m_strength = 10;             // recent characters' strength over the noise (see decideOnAmplitudes)
     std::vector<float> m_span;
     std::vector<double> m_sums;

@@ -51,6 +51,16 @@ void ToneDetector::setFilterMs(double ms)
     resum();
 }
 
+void ToneDetector::takeLockFrom(const ToneDetector& earlier)
+{
+    m_offset = earlier.m_offset;
+    m_reference = earlier.m_reference;
+    m_inPhase = earlier.m_inPhase;
+    m_power = earlier.m_power;
+    m_takePhase = true;
+    mix();
+}
+
 void ToneDetector::resum()
 {
     m_sinceResum = 0;
@@ -69,10 +79,15 @@ void ToneDetector::followPhase(std::complex<double> filtered, double amplitude)
         m_detail.push_back(static_cast<float>(amplitude));
         return;
     }
-    const std::complex<double> y = filtered * std::polar(1.0, -m_phase);
     m_reference = std::max(amplitude, m_reference * kReferenceDecay);
     // Marks steer the loop, the noise between them hardly.
     const double share = m_reference > 0 ? std::min(1.0, amplitude / m_reference) : 0.0;
+    if (m_takePhase && share > kSteeringShare) {
+        // Lock taken over from an earlier pass: the first loud mark gives the phase at once.
+        m_phase = std::arg(filtered);
+        m_takePhase = false;
+    }
+    const std::complex<double> y = filtered * std::polar(1.0, -m_phase);
     const double error = share > kSteeringShare ? std::arg(y) * share * share : 0.0;
     // The phase error turns the residual phase at once and the mixer's frequency slowly.
     // It stays near the tone finder's estimate, lest noise in a long pause walk it off the tone.

@@ -21,6 +21,10 @@ public:
 
     // Also follow the tone's phase and give its in-phase amplitude (see detailOutput).
     void setCoherent(bool coherent) { m_coherent = coherent; }
+    // Starts following the phase with what another detector learnt of the same tone (its frequency
+    // correction and whether it held the phase), so the start of a recording decoded a second time
+    // is heard in phase from its first loud mark on.
+    void takeLockFrom(const ToneDetector& earlier);
 
     void process(const float* samples, size_t n);
     // The amplitudes produced since the last clear, one per tick.
@@ -61,6 +65,7 @@ private:
     double m_reference = 0;       // recent loudest amplitude, for weighting the phase error
     double m_inPhase = 0;         // how much of the amplitude lies in the followed phase
     double m_power = 0;
+    bool m_takePhase = false;
     std::vector<float> m_output;
     std::vector<float> m_detail;
 };
