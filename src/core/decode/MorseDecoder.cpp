@@ -98,10 +98,16 @@ MorseDecoder::MorseDecoder(int sampleRate, char dot, char dash)
 
 MorseDecoder::~MorseDecoder() = default;
 
+void MorseDecoder::setCodes(const std::vector<std::string>& codes)
+{
+    m_codes = CodeTrie(codes, m_dot, m_dash);
+}
+
 std::unique_ptr<MorseDecoder::Pipeline> MorseDecoder::makePipeline(double filterMs) const
 {
     auto pipeline = std::make_unique<Pipeline>(m_rate, m_dot, m_dash);
     pipeline->detector.setFrequency(m_finder.frequency());
+    pipeline->classifier.setCodes(m_codes);
     pipeline->tune(filterMs / kFilterDots);
     return pipeline;
 }

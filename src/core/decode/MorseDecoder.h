@@ -22,6 +22,10 @@ public:
     MorseDecoder(int sampleRate, char dot, char dash);
     ~MorseDecoder();
 
+    // The codes of the alphabet in use: a weak character is read as one of them. Before the first
+    // block; without it any code may come out.
+    void setCodes(const std::vector<std::string>& codes);
+
     void process(const float* samples, size_t n);
     // End of the input: decodes what is held back and writes the last character.
     void finish();
@@ -53,6 +57,7 @@ private:
     char m_dot;
     char m_dash;
     ToneFinder m_finder;
+    CodeTrie m_codes;
     std::vector<float> m_held;      // audio kept until the tone and the speed are known
     std::vector<std::unique_ptr<Pipeline>> m_probes;  // one per filter length, until the speed is known
     size_t m_heldAtTone = 0;

@@ -20,6 +20,10 @@ constexpr double kWeakZ = 3;                  // a character's marks this many n
 constexpr double kSquelchZ = 10;               // the recent characters' average below which nothing is written
 constexpr double kStrongZ = 15;
 constexpr double kStrengthWeight = 0.1;
+// In a weak signal a character ends at a gap three quarters of the way (on a log scale) from an
+// element gap to a character gap, not halfway.
+constexpr double kWeakSplit = 0.75;
+constexpr double kDecisionShare = 0.9;
 
 // Centres of two clusters of lengths (on a log scale, where timing errors are proportional).
 std::pair<double, double> TwoMeans(std::vector<double> values)
@@ -211,6 +215,16 @@ void TimingClassifier::resync()
     }
 }
 
+double TimingClassifier::characterSplit() const
+{
+    // In a weak signal noise moves the edges: an element gap may look longer than the split and
+    // cut a character in two, which no later reading can join again. The amplitudes then decide
+    // where characters end, so the span is ended later and may hold more than one.
+    if (m_envelope != nullptr && m_envelope->contrast() <= kSoftContrast)
+        return std::pow(m_elementGap, 1 - kWeakSplit) * std::pow(m_characterGap, kWeakSplit);
+    return std::sqrt(m_elementGap * m_characterGap);
+}
+
 void TimingClassifier::gap(double ms)
 {
     const double firstSplit = std::sqrt(m_elementGap * m_characterGap);
@@ -225,7 +239,10 @@ void TimingClassifier::gap(double ms)
         m_elementGap = std::clamp(m_elementGap, m_dotMs / 3, m_characterGap / 1.8);
         return;
     }
-    endCharacter();
+    if (ms > characterSplit())
+        endCharacter();
+    else
+        m_heldOverGap = true;
     if (ms <= secondSplit) {
         m_characterGap += kWeight * (ms - m_characterGap);
         m_characterGap = std::clamp(m_characterGap, 1.8 * m_elementGap, m_wordGap / 1.4);
@@ -243,7 +260,7 @@ void TimingClassifier::idle(double ms)
 {
     if (!m_ready)
         return;
-    if (ms > std::sqrt(m_elementGap * m_characterGap))
+    if (ms > characterSplit())
         endCharacter();
     if (ms > std::sqrt(m_characterGap * m_wordGap))
         endWord();
@@ -284,6 +301,8 @@ bool TimingClassifier::decideOnAmplitudes()
 {
     m_decided.clear();
     m_decidedFrom = m_decidedTo = -1;
+    const bool heldOverGap = m_heldOverGap;
+    m_heldOverGap = false;
     if (m_envelope == nullptr || m_characterStart < 0 || m_characterEnd <= m_characterStart)
         return true;
     const long long start = m_characterStart;
@@ -303,7 +322,10 @@ bool TimingClassifier::decideOnAmplitudes()
     // dynamic programming over the ticks, with every element and gap a little longer or shorter
     // than its nominal length) is the most likely reading of the span; quiet throughout is one of
     // them. Gaps of three units inside the span split it into several characters.
-    const double level = m_envelope->decisionLevelAt(end);
+    // The signal level follows the peaks of marks, which noise lifts: the level ticks are weighed
+    // against sits a little below the middle.
+    const double noiseLevel = m_envelope->detailNoiseLevel();
+    const double level = noiseLevel + kDecisionShare * (m_envelope->decisionLevelAt(end) - noiseLevel);
     const size_t n = m_span.size();
     m_sums.assign(n + 1, 0.0);
     for (size_t i = 0; i < n; ++i)
@@ -324,46 +346,72 @@ bool TimingClassifier::decideOnAmplitudes()
         gapSteps.push_back({ticks(3), 'c'});
     }
     constexpr double kNone = -1e300;
-    // afterGap[t]: best score of a reading whose gap ends at t (a mark may start there);
-    // afterMark[t]: whose mark ends at t.
-    m_afterGap.assign(n + 1, kNone);
-    m_afterMark.assign(n + 1, kNone);
-    m_fromGap.assign(n + 1, {0, 0});
-    m_fromMark.assign(n + 1, {0, 0});
+    // afterGap[t, node]: best score of a reading whose gap ends at t (a mark may start there) with
+    // the character so far at `node` of the codes; afterMark[t, node]: whose mark ends at t. A gap
+    // between characters needs a complete code before it and starts the next at the root.
+    const size_t nodes = m_codes.size();
+    m_afterGap.assign((n + 1) * nodes, kNone);
+    m_afterMark.assign((n + 1) * nodes, kNone);
+    m_fromGap.assign((n + 1) * nodes, {});
+    m_fromMark.assign((n + 1) * nodes, {});
     const size_t slack = std::min(n, static_cast<size_t>(2 * pad));
     for (size_t t = 0; t <= slack; ++t) {
-        m_afterGap[t] = -sum(0, t);
-        m_fromGap[t] = {t, 's'};
+        m_afterGap[t * nodes] = -sum(0, t);
+        m_fromGap[t * nodes] = {t, 's', 0};
     }
     for (size_t t = 1; t <= n; ++t) {
         for (const Step& step : markSteps) {
-            if (step.length > t || m_afterGap[t - step.length] == kNone)
+            if (step.length > t)
                 continue;
-            const double score = m_afterGap[t - step.length] + sum(t - step.length, t);
-            if (score > m_afterMark[t]) {
-                m_afterMark[t] = score;
-                m_fromMark[t] = {step.length, step.kind};
+            const size_t before = (t - step.length) * nodes;
+            const double marked = sum(t - step.length, t);
+            for (size_t node = 0; node < nodes; ++node) {
+                if (m_afterGap[before + node] == kNone)
+                    continue;
+                const int next = m_codes.child(node, step.kind == '-');
+                if (next < 0)
+                    continue;
+                const double score = m_afterGap[before + node] + marked;
+                const size_t here = t * nodes + static_cast<size_t>(next);
+                if (score > m_afterMark[here]) {
+                    m_afterMark[here] = score;
+                    m_fromMark[here] = {step.length, step.kind, node};
+                }
             }
         }
         for (const Step& step : gapSteps) {
-            if (step.length > t || m_afterMark[t - step.length] == kNone)
+            if (step.length > t)
                 continue;
-            const double score = m_afterMark[t - step.length] - sum(t - step.length, t);
-            if (score > m_afterGap[t]) {
-                m_afterGap[t] = score;
-                m_fromGap[t] = {step.length, step.kind};
+            const size_t before = (t - step.length) * nodes;
+            const double quiet = -sum(t - step.length, t);
+            for (size_t node = 0; node < nodes; ++node) {
+                if (m_afterMark[before + node] == kNone)
+                    continue;
+                if (step.kind == 'c' && !m_codes.complete(node))
+                    continue;
+                const size_t next = step.kind == 'c' ? 0 : node;
+                const double score = m_afterMark[before + node] + quiet;
+                const size_t here = t * nodes + next;
+                if (score > m_afterGap[here]) {
+                    m_afterGap[here] = score;
+                    m_fromGap[here] = {step.length, step.kind, node};
+                }
             }
         }
     }
     double best = -sum(0, n);   // nothing at all: noise that got past the trigger
     size_t bestEnd = 0;
+    size_t bestNode = 0;
     for (size_t t = n - slack; t <= n; ++t) {
-        if (m_afterMark[t] == kNone)
-            continue;
-        const double score = m_afterMark[t] - sum(t, n);
-        if (score > best) {
-            best = score;
-            bestEnd = t;
+        for (size_t node = 0; node < nodes; ++node) {
+            if (m_afterMark[t * nodes + node] == kNone || !m_codes.complete(node))
+                continue;
+            const double score = m_afterMark[t * nodes + node] - sum(t, n);
+            if (score > best) {
+                best = score;
+                bestEnd = t;
+                bestNode = node;
+            }
         }
     }
     if (bestEnd == 0)
@@ -374,21 +422,23 @@ bool TimingClassifier::decideOnAmplitudes()
     double marks = 0;
     double markTicks = 0;
     size_t t = bestEnd;
+    size_t node = bestNode;
     bool inMark = true;
     while (true) {
-        const auto [length, kind] = inMark ? m_fromMark[t] : m_fromGap[t];
-        if (kind == 's') {
+        const Back back = inMark ? m_fromMark[t * nodes + node] : m_fromGap[t * nodes + node];
+        if (back.kind == 's') {
             m_decidedFrom = from + static_cast<long long>(t);
             break;
         }
         if (inMark) {
-            marks += sum(t - length, t);
-            markTicks += static_cast<double>(length);
-            reversed += kind == '-' ? m_dashChar : m_dotChar;
-        } else if (kind == 'c') {
+            marks += sum(t - back.length, t);
+            markTicks += static_cast<double>(back.length);
+            reversed += back.kind == '-' ? m_dashChar : m_dotChar;
+        } else if (back.kind == 'c') {
             reversed += '/';
         }
-        t -= length;
+        t -= back.length;
+        node = back.node;
         inMark = !inMark;
     }
     // How far the marks stand above what noise alone would give, in spreads of the noise (whose
@@ -403,7 +453,9 @@ bool TimingClassifier::decideOnAmplitudes()
     if (z < kWeakZ || m_strength < kSquelchZ)
         return false;
     // In a clear signal the edges are exact and uneven hand-sent timing must stay as it was sent.
-    if (m_envelope->contrast() > kSoftContrast)
+    // (A character held over a gap that may have ended it is parted by the amplitudes, whatever
+    // the contrast is now.)
+    if (m_envelope->contrast() > kSoftContrast && !heldOverGap)
         return true;
     std::string code;
     for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/decode/CodeTrie.h"
 #include "core/decode/KeyRun.h"
 
 class EnvelopeThreshold;
@@ -51,6 +52,8 @@ public:
     // With the amplitudes at hand, a character in a weak signal is decided on them as a whole (see
     // decideOnAmplitudes); without, on the run lengths alone.
     void setEnvelope(const EnvelopeThreshold* envelope) { m_envelope = envelope; }
+    // The codes a character decided on its amplitudes may be (all, until set).
+    void setCodes(const CodeTrie& codes) { m_codes = codes; }
 
     // Notation and characters written since the last take.
     std::string takeNotation();
@@ -64,6 +67,8 @@ private:
     void mark(double ms);
     void gap(double ms);
     void endCharacter();
+    // The gap after which a character is complete.
+    double characterSplit() const;
     void endWord();
     void resync();
     // Reads the character's span again from the amplitudes: the marks and gaps that best explain
@@ -87,7 +92,8 @@ private:
     bool m_characterWritten = false;    // the current gap already ended the character
     bool m_wordWritten = false;         // and the word
     bool m_anyWritten = false;
-    bool m_wordAfterLast = false;       // a word gap follows the last character written
+    bool m_wordAfterLast = false;
+    bool m_heldOverGap = false;         // the character went on over a gap longer than the usual split       // a word gap follows the last character written
     double m_quality = 1;
     const EnvelopeThreshold* m_envelope = nullptr;
     long long m_characterStart = -1;    // ticks of the current character's first and last edge
@@ -100,7 +106,14 @@ private:
     std::vector<float> m_span;
     std::vector<double> m_sums;
     std::vector<double> m_afterGap, m_afterMark;
-    std::vector<std::pair<size_t, char>> m_fromGap, m_fromMark;
+    struct Back
+    {
+        size_t length = 0;
+        char kind = 0;      // of the step into this state; 's' for the quiet the span starts with
+        size_t node = 0;    // the state it came from
+    };
+    std::vector<Back> m_fromGap, m_fromMark;
+    CodeTrie m_codes;
     std::vector<std::string> m_decided;   // the characters the amplitudes say the span holds
     std::string m_notation;
     std::vector<DecodedCharacter> m_characters;

@@ -19,6 +19,7 @@
 #include "decode/UkazatelPoslechu.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
+#include "prosign/VolbaProsignu.h"
 #include "platform/Texts.h"
 #include "sound/AudioCapture.h"
 #include "sound/RecordingReader.h"
@@ -103,6 +104,19 @@ void DekodovaniZvuku::NacistNahravku()
     OtevritNahravku(odpoved.path, false);
 }
 
+std::vector<std::string> DekodovaniZvuku::KodyPrekladu() const
+{
+    // The codes the translation afterwards knows: the alphabet's, and the prosigns' when they are on.
+    std::vector<std::string> kody;
+    for (const TRadekTabulky& radek : m_okno->Abeceda.Radky)
+        kody.push_back(radek[1]);
+    if (const std::optional<Tabulka> prosigny = ProsignyProPreklad(NastaveniProgramu)) {
+        for (const TRadekTabulky& radek : prosigny->Radky)
+            kody.push_back(radek[1]);
+    }
+    return kody;
+}
+
 std::optional<std::string> DekodovaniZvuku::Dekodovat(const QString& cesta)
 {
     RecordingReader reader;
@@ -111,6 +125,7 @@ std::optional<std::string> DekodovaniZvuku::Dekodovat(const QString& cesta)
         return std::nullopt;
     }
     MorseDecoder decoder(reader.Rate(), NastaveniProgramu.StandardniTecka, NastaveniProgramu.StandardniCarka);
+    decoder.setCodes(KodyPrekladu());
     QProgressDialog prubeh(TranslateString(QStringLiteral("Dekóduji nahrávku…")),
                            TranslateString(QStringLiteral("Zrušit")), 0, kProgressSteps, m_okno);
     prubeh.setObjectName(QStringLiteral("dekodovaniPrubeh"));
@@ -179,6 +194,7 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
         }
         m_decoder = std::make_unique<MorseDecoder>(m_capture->Rate(), NastaveniProgramu.StandardniTecka,
                                                    NastaveniProgramu.StandardniCarka);
+        m_decoder->setCodes(KodyPrekladu());
         m_jistotaSoucet = 0;
         m_znaku = 0;
         // What is heard now is a new word after the text already in the box.

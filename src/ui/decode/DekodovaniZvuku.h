@@ -41,6 +41,7 @@ public:
 
 private:
     std::optional<std::string> Dekodovat(const QString& cesta);
+    std::vector<std::string> KodyPrekladu() const;
     void Poslech();
     // Appends heard notation at the end of the source box; true when a word has just ended.
     bool Pripojit(const std::string& notace);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../support/MorseSignal.h"
+#include "core/decode/CodeTrie.h"
 #include "core/decode/EnvelopeThreshold.h"
 #include "core/decode/MorseDecoder.h"
 #include "core/decode/TimingClassifier.h"
@@ -338,4 +340,69 @@ TEST(MorseDecoder, SignalBuriedInNoiseGivesLittle)
     ms::Options o {.rate = 16000, .snrDb = -18, .seed = 5};
     const std::string decoded = Decode(ms::Signal(ms::Notation(kLongText), o), o.rate);
     EXPECT_LT(decoded.size(), kLongText.size() / 4) << decoded;
+}
+
+TEST(CodeTrie, FollowsTheCodesItWasGiven)
+{
+    const CodeTrie codes({".-", "-", "..", "x-"}, '.', '-');
+    struct Case
+    {
+        const char* code;
+        bool complete;   // walked to its end: a code of the set
+        bool reached;    // or no code goes on so
+    };
+    const Case cases[] = {
+        {".-", true, true}, {"-", true, true}, {"..", true, true}, {".", false, true},
+        {"-.", false, false}, {"...", false, false}, {"x-", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        int node = 0;
+        for (const char* element = c.code; *element != '\0' && node >= 0; ++element)
+            node = *element == '.' || *element == '-' ? codes.child(static_cast<size_t>(node), *element == '-') : -1;
+        EXPECT_EQ(node >= 0, c.reached);
+        EXPECT_EQ(node >= 0 && codes.complete(static_cast<size_t>(node)), c.complete);
+    }
+    // Without codes (or none usable) every code goes.
+    for (const CodeTrie& any : {CodeTrie(), CodeTrie({"abc"}, '.', '-')}) {
+        ASSERT_EQ(any.size(), 1u);
+        EXPECT_EQ(any.child(0, true), 0);
+        EXPECT_TRUE(any.complete(0));
+    }
+}
+
+TEST(MorseDecoder, WeakCharactersAreReadAsCodesOfTheAlphabet)
+{
+    std::vector<std::string> alphabet;
+    for (const TRadekTabulky& row : ms::Alphabet().Radky)
+        alphabet.push_back(row[1]);
+    auto decodeCodes = [&](const std::vector<float>& samples, int rate) {
+        MorseDecoder decoder(rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
+        decoder.setCodes(alphabet);
+        for (size_t at = 0; at < samples.size(); at += 4096)
+            decoder.process(samples.data() + at, std::min<size_t>(4096, samples.size() - at));
+        decoder.finish();
+        std::vector<std::string> codes;
+        for (const DecodedCharacter& c : decoder.takeCharacters())
+            codes.push_back(c.code);
+        return codes;
+    };
+    // Deep in the noise every character read is one of the alphabet (without the codes, these
+    // seeds give codes no row has).
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        ms::Options o {.rate = 16000, .snrDb = -10, .seed = seed};
+        const auto codes = decodeCodes(ms::Signal(ms::Notation(kLongText), o), o.rate);
+        ASSERT_GT(codes.size(), kLongText.size() / 2);
+        for (const std::string& code : codes)
+            EXPECT_NE(std::find(alphabet.begin(), alphabet.end(), code), alphabet.end()) << code;
+    }
+    // A clear signal keeps what was sent, even a code no row has.
+    ms::Options clean {.rate = 16000};
+    const std::string dot(1, kDefaults.StandardniTecka), dash(1, kDefaults.StandardniCarka);
+    const std::string unknown = dot + dot + dash + dash + dot + dot + dash + dash;
+    ASSERT_EQ(std::find(alphabet.begin(), alphabet.end(), unknown), alphabet.end());
+    const std::string sent = ms::Notation("PARIS") + "/" + unknown + "/" + ms::Notation("PARIS");
+    const auto codes = decodeCodes(ms::Signal(sent, clean), clean.rate);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), unknown), codes.end());
 }
