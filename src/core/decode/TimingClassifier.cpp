@@ -277,24 +277,24 @@ void TimingClassifier::endCharacter()
         return;
     }
     if (m_decided.empty())
-        m_decided.push_back(m_character);
-    // Noise the amplitudes dropped may have cut a word gap in two gaps that each looked shorter:
-    // the quiet from the last character written to this one decides.
-    if (m_decidedFrom >= 0 && m_writtenEnd >= 0 && !m_wordAfterLast && m_anyWritten &&
-        static_cast<double>(m_decidedFrom - m_writtenEnd) * m_envelope->tickMs() > std::sqrt(m_characterGap * m_wordGap))
+        m_decided.push_back({m_character, m_decidedFrom, m_decidedTo});
+    for (const Piece& piece : m_decided) {
+        // Noise the amplitudes dropped may have cut a word gap in two gaps that each looked
+        // shorter: the quiet from the last character written to this one decides.
+        if (piece.from >= 0 && m_writtenEnd >= 0 && !m_wordAfterLast && m_anyWritten &&
+            static_cast<double>(piece.from - m_writtenEnd) * m_envelope->tickMs() > std::sqrt(m_characterGap * m_wordGap))
+            m_notation += '/';
+        if (piece.to >= 0)
+            m_writtenEnd = piece.to;
+        m_notation += piece.code;
         m_notation += '/';
-    if (m_decidedTo >= 0)
-        m_writtenEnd = m_decidedTo;
-    for (const std::string& code : m_decided) {
-        m_notation += code;
-        m_notation += '/';
-        m_characters.push_back({code, static_cast<float>(std::min(m_characterMargin, m_quality))});
+        m_characters.push_back({piece.code, static_cast<float>(std::min(m_characterMargin, m_quality))});
+        m_anyWritten = true;
+        m_wordAfterLast = false;
     }
     m_decided.clear();
     m_character.clear();
     m_characterMargin = 1;
-    m_anyWritten = true;
-    m_wordAfterLast = false;
 }
 
 bool TimingClassifier::decideOnAmplitudes()
@@ -416,39 +416,51 @@ bool TimingClassifier::decideOnAmplitudes()
     }
     if (bestEnd == 0)
         return false;
-    // Back along the best reading, collecting its characters and how far its marks stand above
+    // Back along the best reading, collecting its characters and how far their marks stand above
     // the noise.
-    std::string reversed;
-    double marks = 0;
-    double markTicks = 0;
+    m_pieces.assign(1, Piece {});
+    m_pieces.back().to = from + static_cast<long long>(bestEnd);
     size_t t = bestEnd;
     size_t node = bestNode;
     bool inMark = true;
     while (true) {
         const Back back = inMark ? m_fromMark[t * nodes + node] : m_fromGap[t * nodes + node];
+        Piece& piece = m_pieces.back();
         if (back.kind == 's') {
-            m_decidedFrom = from + static_cast<long long>(t);
+            piece.from = from + static_cast<long long>(t);
             break;
         }
         if (inMark) {
-            marks += sum(t - back.length, t);
-            markTicks += static_cast<double>(back.length);
-            reversed += back.kind == '-' ? m_dashChar : m_dotChar;
+            piece.marks += sum(t - back.length, t);
+            piece.markTicks += static_cast<double>(back.length);
+            piece.code += back.kind == '-' ? m_dashChar : m_dotChar;
         } else if (back.kind == 'c') {
-            reversed += '/';
+            piece.from = from + static_cast<long long>(t);
+            m_pieces.push_back(Piece {});
+            m_pieces.back().to = from + static_cast<long long>(t - back.length);
         }
         t -= back.length;
         node = back.node;
         inMark = !inMark;
     }
+    std::reverse(m_pieces.begin(), m_pieces.end());
+    m_decidedFrom = m_pieces.front().from;
+    m_decidedTo = m_pieces.back().to;
     // How far the marks stand above what noise alone would give, in spreads of the noise (whose
     // values are alike over about a filter length). Noise that a tone was found in gives mostly
     // weak characters: a squelch stays shut while the recent ones are weak on average, and a weak
     // one alone is dropped.
-    m_decidedTo = from + static_cast<long long>(bestEnd);
     const double noise = m_envelope->detailNoiseLevel();
-    const double spread = m_envelope->detailNoiseSpread() * std::sqrt(markTicks * m_envelope->detailTicks());
-    const double z = spread > 0 ? (marks + (level - noise) * markTicks) / spread : kStrongZ;
+    auto strength = [&](double marks, double markTicks) {
+        const double spread = m_envelope->detailNoiseSpread() * std::sqrt(markTicks * m_envelope->detailTicks());
+        return spread > 0 ? (marks + (level - noise) * markTicks) / spread : kStrongZ;
+    };
+    double marks = 0, markTicks = 0;
+    for (const Piece& piece : m_pieces) {
+        marks += piece.marks;
+        markTicks += piece.markTicks;
+    }
+    const double z = strength(marks, markTicks);
     m_strength += kStrengthWeight * (std::min(z, kStrongZ) - m_strength);
     if (z < kWeakZ || m_strength < kSquelchZ)
         return false;
@@ -457,17 +469,14 @@ bool TimingClassifier::decideOnAmplitudes()
     // the contrast is now.)
     if (m_envelope->contrast() > kSoftContrast && !heldOverGap)
         return true;
-    std::string code;
-    for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) {
-        if (*it != '/') {
-            code += *it;
-            continue;
-        }
-        m_decided.push_back(code);
-        code.clear();
+    // Of several characters, each must stand out on its own: noise in a word gap that the trigger
+    // joined to the next character is no character.
+    for (Piece& piece : m_pieces) {
+        std::reverse(piece.code.begin(), piece.code.end());
+        if (m_pieces.size() == 1 || strength(piece.marks, piece.markTicks) >= kWeakZ)
+            m_decided.push_back(piece);
     }
-    m_decided.push_back(code);
-    return true;
+    return !m_decided.empty();
 }
 
 void TimingClassifier::endWord()

@@ -114,7 +114,14 @@ private:
     };
     std::vector<Back> m_fromGap, m_fromMark;
     CodeTrie m_codes;
-    std::vector<std::string> m_decided;   // the characters the amplitudes say the span holds
+    struct Piece
+    {
+        std::string code;
+        long long from = -1, to = -1;    // its first and last edge, ticks
+        double marks = 0, markTicks = 0;  // its marks' sum over the decision level, and their length
+    };
+    std::vector<Piece> m_pieces;          // the best reading of the span
+    std::vector<Piece> m_decided;         // the characters the amplitudes say the span holds
     std::string m_notation;
     std::vector<DecodedCharacter> m_characters;
 };
