@@ -88,6 +88,8 @@ std::string DecodeOurs(const std::vector<float>& samples, int rate)
     for (size_t at = 0; at < samples.size(); at += 4096)
         decoder.process(samples.data() + at, std::min<size_t>(4096, samples.size() - at));
     decoder.finish();
+    if (std::getenv("RAVIZIV_BENCH_SHOW") != nullptr)
+        std::printf("  heard %.1f Hz, %.1f WPM\n", decoder.toneHz(), decoder.wpm());
     TNastaveniProgramu upper;
     upper.VelikostPismen = 0;
     return Normalise(PrelozitZPipovky(decoder.takeNotation(), ms::Alphabet(), Tabulka {}, upper).value_or(""));

@@ -5,7 +5,10 @@
 
 namespace
 {
-constexpr double kProbeFiltersMs[] = {20, 40, 80, 160};  // matched to about 60, 30, 15 and 7 WPM
+// Matched to about 60, 42, 30, 21, 15, 11 and 7 WPM: a step of the square root of two, so one is
+// never far from the speed (a probe much off it misjudges a weak signal's runs).
+constexpr double kProbeFiltersMs[] = {20, 28, 40, 57, 80, 113, 160};
+constexpr double kDefaultFilterMs = 40;
 constexpr double kDebounceDots = 0.35;
 // The filter is a little shorter than a dot: a gap of a sender who speeds up by half still shows.
 constexpr double kFilterDots = 0.8;
@@ -222,7 +225,7 @@ void MorseDecoder::process(const float* samples, size_t n)
     if (best != nullptr && (allReady || heard > kProbeSeconds))
         startMain(best->classifier.dotMs());
     else if (static_cast<double>(m_held.size()) > kHeldSeconds * m_rate)
-        startMain(kProbeFiltersMs[1]);
+        startMain(kDefaultFilterMs);
 }
 
 void MorseDecoder::finish()

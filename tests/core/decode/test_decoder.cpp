@@ -406,3 +406,19 @@ TEST(MorseDecoder, WeakCharactersAreReadAsCodesOfTheAlphabet)
     const auto codes = decodeCodes(ms::Signal(sent, clean), clean.rate);
     EXPECT_NE(std::find(codes.begin(), codes.end(), unknown), codes.end());
 }
+
+TEST(MorseDecoder, WeakSignalGetsItsSpeedRight)
+{
+    // With probe filters a factor of two apart, noise can split the runs of the one nearest the
+    // speed and smear those of the next, and the decoder settles on a multiple of the dot.
+    for (unsigned seed = 11; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        ms::Options o {.rate = 16000, .snrDb = -10, .seed = seed};
+        const auto samples = ms::Signal(ms::Notation(kLongText), o);
+        MorseDecoder decoder(o.rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
+        for (size_t at = 0; at < samples.size(); at += 4096)
+            decoder.process(samples.data() + at, std::min<size_t>(4096, samples.size() - at));
+        decoder.finish();
+        EXPECT_NEAR(decoder.wpm(), 20, 3);
+    }
+}
