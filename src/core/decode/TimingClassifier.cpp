@@ -24,6 +24,7 @@ constexpr double kStrengthWeight = 0.1;
 // element gap to a character gap, not halfway.
 constexpr double kWeakSplit = 0.75;
 constexpr double kDecisionShare = 0.9;
+constexpr size_t kMaxCodeStates = size_t {1} << 20;
 
 // Centres of two clusters of lengths (on a log scale, where timing errors are proportional).
 std::pair<double, double> TwoMeans(std::vector<double> values)
@@ -349,7 +350,12 @@ bool TimingClassifier::decideOnAmplitudes()
     // afterGap[t, node]: best score of a reading whose gap ends at t (a mark may start there) with
     // the character so far at `node` of the codes; afterMark[t, node]: whose mark ends at t. A gap
     // between characters needs a complete code before it and starts the next at the root.
-    const size_t nodes = m_codes.size();
+    // The codes multiply the states: a span so long that they would take too much memory (a slow
+    // word held over its gaps), or codes too many to number here, are read without them.
+    static const CodeTrie kAnyCode;
+    const bool useCodes = m_codes.size() <= UINT16_MAX && (n + 1) * m_codes.size() <= kMaxCodeStates;
+    const CodeTrie& codes = useCodes ? m_codes : kAnyCode;
+    const size_t nodes = codes.size();
     m_afterGap.assign((n + 1) * nodes, kNone);
     m_afterMark.assign((n + 1) * nodes, kNone);
     m_fromGap.assign((n + 1) * nodes, {});
@@ -357,7 +363,7 @@ bool TimingClassifier::decideOnAmplitudes()
     const size_t slack = std::min(n, static_cast<size_t>(2 * pad));
     for (size_t t = 0; t <= slack; ++t) {
         m_afterGap[t * nodes] = -sum(0, t);
-        m_fromGap[t * nodes] = {t, 's', 0};
+        m_fromGap[t * nodes] = {static_cast<uint32_t>(t), 0, 's'};
     }
     for (size_t t = 1; t <= n; ++t) {
         for (const Step& step : markSteps) {
@@ -368,14 +374,14 @@ bool TimingClassifier::decideOnAmplitudes()
             for (size_t node = 0; node < nodes; ++node) {
                 if (m_afterGap[before + node] == kNone)
                     continue;
-                const int next = m_codes.child(node, step.kind == '-');
+                const int next = codes.child(node, step.kind == '-');
                 if (next < 0)
                     continue;
                 const double score = m_afterGap[before + node] + marked;
                 const size_t here = t * nodes + static_cast<size_t>(next);
                 if (score > m_afterMark[here]) {
                     m_afterMark[here] = score;
-                    m_fromMark[here] = {step.length, step.kind, node};
+                    m_fromMark[here] = {static_cast<uint32_t>(step.length), static_cast<uint16_t>(node), step.kind};
                 }
             }
         }
@@ -387,14 +393,14 @@ bool TimingClassifier::decideOnAmplitudes()
             for (size_t node = 0; node < nodes; ++node) {
                 if (m_afterMark[before + node] == kNone)
                     continue;
-                if (step.kind == 'c' && !m_codes.complete(node))
+                if (step.kind == 'c' && !codes.complete(node))
                     continue;
                 const size_t next = step.kind == 'c' ? 0 : node;
                 const double score = m_afterMark[before + node] + quiet;
                 const size_t here = t * nodes + next;
                 if (score > m_afterGap[here]) {
                     m_afterGap[here] = score;
-                    m_fromGap[here] = {step.length, step.kind, node};
+                    m_fromGap[here] = {static_cast<uint32_t>(step.length), static_cast<uint16_t>(node), step.kind};
                 }
             }
         }
@@ -404,7 +410,7 @@ bool TimingClassifier::decideOnAmplitudes()
     size_t bestNode = 0;
     for (size_t t = n - slack; t <= n; ++t) {
         for (size_t node = 0; node < nodes; ++node) {
-            if (m_afterMark[t * nodes + node] == kNone || !m_codes.complete(node))
+            if (m_afterMark[t * nodes + node] == kNone || !codes.complete(node))
                 continue;
             const double score = m_afterMark[t * nodes + node] - sum(t, n);
             if (score > best) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,9 +109,9 @@ private:
     std::vector<double> m_afterGap, m_afterMark;
     struct Back
     {
-        size_t length = 0;
+        uint32_t length = 0;
+        uint16_t node = 0;  // the state it came from
         char kind = 0;      // of the step into this state; 's' for the quiet the span starts with
-        size_t node = 0;    // the state it came from
     };
     std::vector<Back> m_fromGap, m_fromMark;
     CodeTrie m_codes;
