@@ -70,21 +70,10 @@ std::string Normalise(const std::string& text)
     return out;
 }
 
-const std::vector<std::string>& Codes()
-{
-    static const std::vector<std::string> codes = [] {
-        std::vector<std::string> out;
-        for (const TRadekTabulky& row : ms::Alphabet().Radky)
-            out.push_back(row[1]);
-        return out;
-    }();
-    return codes;
-}
-
 std::string DecodeOurs(const std::vector<float>& samples, int rate)
 {
     MorseDecoder decoder(rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
-    decoder.setCodes(Codes());
+    decoder.setCodes(ms::AlphabetCodes());
     for (size_t at = 0; at < samples.size(); at += 4096)
         decoder.process(samples.data() + at, std::min<size_t>(4096, samples.size() - at));
     decoder.finish();

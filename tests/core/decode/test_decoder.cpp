@@ -25,13 +25,19 @@ std::string ToText(const std::string& notation)
     return Cp1250ToUtf8(PrelozitZPipovky(notation, ms::Alphabet(), Tabulka {}, upper).value_or("<cancelled>"));
 }
 
+// Feeds the samples in blocks of `block` and finishes.
+void Feed(MorseDecoder& decoder, const std::vector<float>& samples, size_t block)
+{
+    for (size_t at = 0; at < samples.size(); at += block)
+        decoder.process(samples.data() + at, std::min(block, samples.size() - at));
+    decoder.finish();
+}
+
 // Decodes in blocks of `block` samples and translates the notation back to text (upper case).
 std::string Decode(const std::vector<float>& samples, int rate, size_t block = 1024)
 {
     MorseDecoder decoder(rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
-    for (size_t at = 0; at < samples.size(); at += block)
-        decoder.process(samples.data() + at, std::min(block, samples.size() - at));
-    decoder.finish();
+    Feed(decoder, samples, block);
     return ToText(decoder.takeNotation());
 }
 } // namespace
@@ -373,15 +379,11 @@ TEST(CodeTrie, FollowsTheCodesItWasGiven)
 
 TEST(MorseDecoder, WeakCharactersAreReadAsCodesOfTheAlphabet)
 {
-    std::vector<std::string> alphabet;
-    for (const TRadekTabulky& row : ms::Alphabet().Radky)
-        alphabet.push_back(row[1]);
+    const std::vector<std::string>& alphabet = ms::AlphabetCodes();
     auto decodeCodes = [&](const std::vector<float>& samples, int rate) {
         MorseDecoder decoder(rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
         decoder.setCodes(alphabet);
-        for (size_t at = 0; at < samples.size(); at += 4096)
-            decoder.process(samples.data() + at, std::min<size_t>(4096, samples.size() - at));
-        decoder.finish();
+        Feed(decoder, samples, 4096);
         std::vector<std::string> codes;
         for (const DecodedCharacter& c : decoder.takeCharacters())
             codes.push_back(c.code);
@@ -416,9 +418,7 @@ TEST(MorseDecoder, WeakSignalGetsItsSpeedRight)
         ms::Options o {.rate = 16000, .snrDb = -10, .seed = seed};
         const auto samples = ms::Signal(ms::Notation(kLongText), o);
         MorseDecoder decoder(o.rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
-        for (size_t at = 0; at < samples.size(); at += 4096)
-            decoder.process(samples.data() + at, std::min<size_t>(4096, samples.size() - at));
-        decoder.finish();
+        Feed(decoder, samples, 4096);
         EXPECT_NEAR(decoder.wpm(), 20, 3);
     }
 }

@@ -63,6 +63,18 @@ inline const Tabulka& Alphabet()
     return table;
 }
 
+// The alphabet's codes, as a decoder is given them.
+inline const std::vector<std::string>& AlphabetCodes()
+{
+    static const std::vector<std::string> codes = [] {
+        std::vector<std::string> out;
+        for (const TRadekTabulky& row : Alphabet().Radky)
+            out.push_back(row[1]);
+        return out;
+    }();
+    return codes;
+}
+
 // UTF-8 text -> the program's notation with the default dot and dash characters.
 inline std::string Notation(std::string_view utf8)
 {
