@@ -93,8 +93,8 @@ private:
     bool m_characterWritten = false;    // the current gap already ended the character
     bool m_wordWritten = false;         // and the word
     bool m_anyWritten = false;
-    bool m_wordAfterLast = false;
-    bool m_heldOverGap = false;         // the character went on over a gap longer than the usual split       // a word gap follows the last character written
+    bool m_wordAfterLast = false;       // a word gap follows the last character written
+    bool m_heldOverGap = false;         // the character went on over a gap longer than the usual split
     double m_quality = 1;
     const EnvelopeThreshold* m_envelope = nullptr;
     long long m_characterStart = -1;    // ticks of the current character's first and last edge
