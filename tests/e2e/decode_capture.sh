@@ -34,7 +34,8 @@ parec -d cap.monitor --rate=16000 --channels=1 --format=s16le --file-format=wav 
 recorder=$!
 pids+=("$recorder")
 sleep 0.5
-env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=pulseaudio \
+# The server holds 100 ms of the program's stream, so a busy test machine does not underrun it.
+env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=pulseaudio PULSE_LATENCY_MSEC=100 \
     "$binary" "-CONFIG:$work/r.ini" -READONLY -TEXTTOMORSE -SOUND "$work/in.txt" >"$work/play.log" 2>&1 &
 program=$!
 pids+=("$program")
