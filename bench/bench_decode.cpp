@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,8 +94,12 @@ void WriteWav(const std::string& path, const std::vector<float>& samples, int ra
     out.write("RIFF", 4), u32(36 + bytes), out.write("WAVEfmt ", 8), u32(16), u16(1), u16(1);
     u32(static_cast<uint32_t>(rate)), u32(static_cast<uint32_t>(rate * 2)), u16(2), u16(16);
     out.write("data", 4), u32(bytes);
+    // Noisy signals peak well above 1: scaled to the file's full range, nothing is clipped.
+    float peak = 1;
     for (float s : samples)
-        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))));
+        peak = std::max(peak, std::abs(s));
+    for (float s : samples)
+        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(s / peak * 32767))));
 }
 
 bool HaveMorse2ascii()
