@@ -227,18 +227,21 @@ void CerTable(const std::string& folder, const std::string& only, int seeds, boo
     std::printf("\n");
 }
 
-// Decoding speed: a minute of 20 WPM text in noise at 16 kHz, reported as times real time.
+// Decoding speed: a minute of 20 WPM text in noise at 16 kHz, reported as times real time. At
+// 0 dB the timing classifier decodes; at -10 dB the whole-sequence reading of a weak signal.
 void BM_DecodeMinuteAt16k(benchmark::State& state)
 {
     constexpr int kRate = 16000;
-    ms::Options o {.rate = kRate, .wpm = 20, .snrDb = 0};
+    ms::Options o {.rate = kRate, .wpm = 20, .snrDb = static_cast<double>(state.range(0))};
     std::string text;
     while (text.size() < 250)
         text += Text(static_cast<unsigned>(text.size())) + " ";
     auto samples = ms::Signal(ms::Notation(text), o);
     samples.resize(static_cast<size_t>(60 * kRate));
     for (auto _ : state) {
-        MorseDecoder decoder(kRate, '.', '-');
+        // With the alphabet's codes, as the window decodes.
+        MorseDecoder decoder(kRate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
+        decoder.setCodes(ms::AlphabetCodes());
         for (size_t at = 0; at < samples.size(); at += 4096)
             decoder.process(samples.data() + at, std::min<size_t>(4096, samples.size() - at));
         decoder.finish();
@@ -247,7 +250,7 @@ void BM_DecodeMinuteAt16k(benchmark::State& state)
     state.counters["xRealTime"] = benchmark::Counter(60.0 * static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DecodeMinuteAt16k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeMinuteAt16k)->Arg(0)->Arg(-10)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -165,6 +165,22 @@ void EnvelopeThreshold::process(const float* amplitudes, size_t n, const float* 
     }
 }
 
+double EnvelopeThreshold::levelVariation() const
+{
+    double sum = 0, square = 0, count = 0;
+    for (const LevelMark& mark : m_levels) {
+        if (mark.tick < 0)
+            continue;
+        sum += mark.level;
+        square += mark.level * mark.level;
+        count += 1;
+    }
+    if (count < 2 || sum <= 0)
+        return 0;
+    const double mean = sum / count;
+    return std::sqrt(std::max(0.0, square / count - mean * mean)) / mean;
+}
+
 double EnvelopeThreshold::decisionLevelAt(long long tick) const
 {
     const LevelMark* found = nullptr;

@@ -46,6 +46,9 @@ public:
     // The decision level as it stood once the mark ending at or before `tick` had been measured: a
     // character is judged by the level of its own time, not by a stronger or weaker one heard after.
     double decisionLevelAt(long long tick) const;
+    // How much the decision level after recent marks varied: its standard deviation over its mean.
+    // A steady signal in noise varies little; a fading one a lot.
+    double levelVariation() const;
     double detailNoiseLevel() const { return m_detailNoise; }
     // How far the detail amplitudes of noise stray from their mean (standard deviation).
     double detailNoiseSpread() const { return std::sqrt(std::max(0.0, m_detailNoiseSquare - m_detailNoise * m_detailNoise)); }

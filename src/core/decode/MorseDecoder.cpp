@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/decode/KeySequenceDecoder.h"
+
 namespace
 {
 // Matched to about 60, 42, 30, 21, 15, 11 and 7 WPM: a step of the square root of two, so one is
@@ -20,6 +22,11 @@ constexpr double kRetuneRatio = 0.1;      // the filter follows a change of spee
 constexpr double kMinDotMs = 15;
 constexpr size_t kStepTicks = 1000;
 constexpr double kMaxDotMs = 300;
+// A signal this little above the noise when decoding starts is read as a whole sequence.
+constexpr double kSequenceContrast = 8;
+constexpr double kStartLevelShare = 0.9;
+// Decision levels that vary more than this (over their mean) are a fading signal's.
+constexpr double kSteadyVariation = 0.24;
 } // namespace
 
 struct MorseDecoder::Pipeline
@@ -61,8 +68,28 @@ struct MorseDecoder::Pipeline
             classifier.setSignalQuality(std::clamp(std::log(threshold.contrast() / 3.0) / std::log(4.0), 0.0, 1.0));
             if (!threshold.keyDown())
                 classifier.idle(threshold.spaceMs());
+            if (sequence)
+                feedSequence(at, std::min(kStepTicks, amplitudes.size() - at));
         }
         detector.clearOutput();
+    }
+
+    // The classifier keeps learning the speed; the sequence reads the ticks with it.
+    void feedSequence(size_t at, size_t n)
+    {
+        const std::vector<float>& ticks = detector.tickOutput();
+        const double unit = classifier.dotMs();
+        if (ticks.size() < at + n || unit <= 0)
+            return;
+        sequence->setUnit(unit / detector.tickMs());
+        const double noise = threshold.detailNoiseLevel();
+        sequence->setNoise(noise, threshold.detailNoiseSpread() * std::sqrt(threshold.detailTicks()));
+        if (!sequenceStarted) {
+            sequence->startLevel(noise + kStartLevelShare * (threshold.decisionLevel() - noise));
+            sequenceStarted = true;
+        }
+        for (size_t i = at; i < at + n; ++i)
+            sequence->push(ticks[i]);
     }
 
     const float* detail(size_t at) const
@@ -84,11 +111,15 @@ struct MorseDecoder::Pipeline
         classifier.process(threshold.output().data(), threshold.output().size());
         threshold.clearOutput();
         classifier.finish();
+        if (sequence)
+            sequence->finish();
     }
 
     ToneDetector detector;
     EnvelopeThreshold threshold;
     TimingClassifier classifier;
+    std::unique_ptr<KeySequenceDecoder> sequence;   // a weak signal's reading, when there is one
+    bool sequenceStarted = false;
 };
 
 MorseDecoder::MorseDecoder(int sampleRate, char dot, char dash)
@@ -160,9 +191,17 @@ void MorseDecoder::startMain(double unit)
     const double learnt = learning->classifier.dotMs() > 0 ? learning->classifier.dotMs() : unit;
     m_main = makePipeline(kFilterDots * std::clamp(learnt, kMinDotMs, kMaxDotMs));
     m_main->classifier.startFrom(learning->classifier);
-    m_main->classifier.setEnvelope(&m_main->threshold);
     m_main->detector.setCoherent(true);
     m_main->detector.takeLockFrom(learning->detector);
+    // A weak, steady signal is read as a whole sequence; the classifier then only follows the
+    // speed, and its own reading (on the runs alone, which is cheap) is not used. A fading signal
+    // is left to the classifier, whose levels follow each mark.
+    if (learning->threshold.contrast() <= kSequenceContrast && learning->threshold.levelVariation() < kSteadyVariation) {
+        m_main->sequence = std::make_unique<KeySequenceDecoder>(m_codes, m_dot, m_dash);
+        m_main->sequence->startStrength(learning->classifier.strength());
+    } else {
+        m_main->classifier.setEnvelope(&m_main->threshold);
+    }
     m_main->start(held.data(), held.size(), learning.get());
     collect(*m_main);
 }
@@ -180,8 +219,13 @@ void MorseDecoder::follow()
 
 void MorseDecoder::collect(Pipeline& pipeline)
 {
-    m_notation += pipeline.classifier.takeNotation();
+    std::string notation = pipeline.classifier.takeNotation();
     auto characters = pipeline.classifier.takeCharacters();
+    if (pipeline.sequence) {
+        notation = pipeline.sequence->takeNotation();
+        characters = pipeline.sequence->takeCharacters();
+    }
+    m_notation += notation;
     m_characters.insert(m_characters.end(), characters.begin(), characters.end());
 }
 

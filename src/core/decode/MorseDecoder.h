@@ -14,8 +14,9 @@
 // file are the same to it. The stages: the tone finder, the matched detector, the threshold and the
 // timing classifier. Until the tone and the speed are known the audio is held back while probes
 // with filters for several speeds measure the unit; it is then decoded from its start with the
-// detector matched to the measured speed. The result is notation
-// in the given dot and dash characters, "/" after each character and "//" between words.
+// detector matched to the measured speed. A weak, steady signal is read as a whole sequence of
+// ticks instead (KeySequenceDecoder), with the classifier following the speed. The result is
+// notation in the given dot and dash characters, "/" after each character and "//" between words.
 class MorseDecoder
 {
 public:

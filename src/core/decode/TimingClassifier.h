@@ -46,6 +46,9 @@ public:
     // Whether a unit could be estimated from the held-back runs (it may change once more arrive).
     double estimateUnit() const;
 
+    // How far recent characters stood above the noise (see decideOnAmplitudes).
+    double strength() const { return m_strength; }
+
     // Starts with the lengths (and the strength of the characters) another classifier has learnt
     // from the same signal in its first pass, instead of guessing them from the first few runs.
     void startFrom(const TimingClassifier& learnt);

@@ -77,6 +77,7 @@ void ToneDetector::followPhase(std::complex<double> filtered, double amplitude)
     if (!std::isfinite(amplitude)) {
         // A broken sample must not derail the loop for good: it passes by with the filter.
         m_detail.push_back(static_cast<float>(amplitude));
+        m_tickInPhase.push_back(static_cast<float>(amplitude));
         return;
     }
     m_reference = std::max(amplitude, m_reference * kReferenceDecay);
@@ -99,6 +100,9 @@ void ToneDetector::followPhase(std::complex<double> filtered, double amplitude)
     m_power += kLockWeight * (amplitude * amplitude - m_power);
     const bool held = m_inPhase > kLocked * m_power;
     m_detail.push_back(static_cast<float>(held ? y.real() : amplitude));
+    const size_t middle = (m_head + m_ticks.size() - (m_filterTicks + 1) / 2) % m_ticks.size();
+    const std::complex<double> tick = m_ticks[middle] * std::polar(2.0 / static_cast<double>(m_tickSamples), -m_phase);
+    m_tickInPhase.push_back(static_cast<float>(held ? tick.real() : amplitude));
     // The threshold stage takes the in-phase amplitude too, folded to stay positive like an
     // amplitude: noise crosses its levels less often.
     if (held)

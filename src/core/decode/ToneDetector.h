@@ -34,10 +34,15 @@ public:
     // and averages to zero there, so marks and gaps part more clearly. While the phase is not held
     // (a tone that wanders, or none) these are the plain amplitudes.
     const std::vector<float>& detailOutput() const { return m_detail; }
+    // With the phase followed: the in-phase amplitude of single ticks, each taken from the middle of
+    // the filter's span so that it lines up with output(). Unfiltered, the gap between two marks
+    // keeps its full depth, where the filter fills it half.
+    const std::vector<float>& tickOutput() const { return m_tickInPhase; }
     void clearOutput()
     {
         m_output.clear();
         m_detail.clear();
+        m_tickInPhase.clear();
     }
 
 private:
@@ -68,4 +73,5 @@ private:
     bool m_takePhase = false;
     std::vector<float> m_output;
     std::vector<float> m_detail;
+    std::vector<float> m_tickInPhase;
 };
