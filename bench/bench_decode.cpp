@@ -208,6 +208,16 @@ void CerTable(const std::string& folder, const std::string& only, int seeds, boo
         ms::Options o {.rate = kRate, .wpm = 20, .snrDb = 10, .jitter = 0.25, .seed = seed};
         return ms::Signal(ms::Notation(text), o);
     }, kRate);
+    // Not among the targets: hand-sent timing in a weak signal.
+    for (double snr : {0.0, -5.0}) {
+        char name[64];
+        std::snprintf(name, sizeof name, "hand-sent +-25 %%, %+.0f dB", snr);
+        table.Case(name, 3, [&](unsigned seed, std::string& text) {
+            text = Text(seed);
+            ms::Options o {.rate = kRate, .wpm = 20, .snrDb = snr, .jitter = 0.25, .seed = seed};
+            return ms::Signal(ms::Notation(text), o);
+        }, kRate);
+    }
     table.Case("fading 10 dB 0.3 Hz, 0 dB", 3, [&](unsigned seed, std::string& text) {
         text = Text(seed);
         ms::Options o {.rate = kRate, .wpm = 20, .snrDb = 0, .fadeDepthDb = 10, .seed = seed};

@@ -5,7 +5,9 @@
 
 namespace
 {
-constexpr double kStretches[] = {0.9, 1.0, 1.1};   // each element and gap may be this much off
+// Each element and gap may be this much off: room for a sender's uneven timing, but not so much
+// that noise finds many ways to fit.
+constexpr double kStretches[] = {0.88, 1.0, 1.12};
 // A word gap is seven units; one of six at least, so that a lost dot beside a character gap (five
 // units of quiet) does not pass for one.
 constexpr double kWordUnits = 6;

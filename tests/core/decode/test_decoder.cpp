@@ -301,7 +301,7 @@ const std::string kLongText = "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG CQ DE
 TEST(MorseDecoder, WeakAndFadingSignalsStayReadable)
 {
     // Edit distance over length, as the benchmark counts it. A weak signal loses a few characters
-    // and splits a few; the bounds sit above what the decoder gives on these seeds (1 and 5 %
+    // and splits a few; the bounds sit above what the decoder gives on these seeds (1 and 7 %
     // at -10 dB, 2 and 6 % in the fades) and below what a level that follows the noise peaks, or a
     // start judged before the lengths are learnt, gives (16-40 %).
     struct Case
