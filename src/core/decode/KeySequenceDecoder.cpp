@@ -31,10 +31,12 @@ constexpr double kNone = -1e300;
 } // namespace
 
 KeySequenceDecoder::KeySequenceDecoder(const CodeTrie& codes, char dot, char dash)
-    : m_codes(codes)
+    // The states and their rings grow with the codes' tree: a table too large for them (an
+    // alphabet has about seventy nodes) is read without its codes.
+    : m_codes(codes.size() <= kMostNodes ? codes : CodeTrie())
     , m_dot(dot)
     , m_dash(dash)
-    , m_nodes(codes.size())
+    , m_nodes(m_codes.size())
     , m_prefix(kScoreRing, 0.0)
     , m_values(kBackRing, 0.0f)
     , m_afterGap(kScoreRing * m_nodes, kNone)

@@ -60,6 +60,7 @@ private:
 
     static constexpr size_t kScoreRing = 2048;   // longer than the longest step
     static constexpr size_t kBackRing = 8192;    // longer than the lag and the longest character
+    static constexpr size_t kMostNodes = 256;
 
     CodeTrie m_codes;
     char m_dot, m_dash;

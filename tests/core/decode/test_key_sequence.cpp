@@ -95,3 +95,29 @@ TEST(KeySequenceDecoder, NoiseAloneWritesNothing)
     reader.finish();
     EXPECT_EQ(reader.takeNotation(), "");
 }
+
+TEST(KeySequenceDecoder, CodesTooManyForItsStatesAreLeftOut)
+{
+    // Three hundred codes of twenty elements are thousands of tree nodes: the reading goes on
+    // without them (any code may come out) rather than taking memory for each.
+    std::vector<std::string> many;
+    std::mt19937 random(3);
+    for (int i = 0; i < 300; ++i) {
+        std::string code;
+        for (int k = 0; k < 20; ++k)
+            code += random() % 2 != 0 ? kDefaults.StandardniCarka : kDefaults.StandardniTecka;
+        many.push_back(code);
+    }
+    const CodeTrie tree(many, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
+    ASSERT_GT(tree.size(), 1000u);
+    const std::string notation = ms::Notation("PARIS");
+    const Ticks ticks = KeyedTicks(notation, 0.2, 5);
+    KeySequenceDecoder reader(tree, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
+    reader.setUnit(kUnitTicks);
+    reader.setNoise(0.0, 0.2);
+    reader.startLevel(0.25);
+    for (float value : ticks.values)
+        reader.push(value);
+    reader.finish();
+    EXPECT_EQ(reader.takeNotation(), notation + "/");
+}
