@@ -323,6 +323,19 @@ TEST(MorseDecoder, WeakAndFadingSignalsStayReadable)
     }
 }
 
+TEST(MorseDecoder, WeakSteadySignalIsReadAsAWhole)
+{
+    // At -10 dB the whole-sequence reading gives 3.3 % over these eight texts; deciding each
+    // character on the span a trigger cut gives 5.8 %, lost and added dots at the edges mostly.
+    double sum = 0;
+    constexpr unsigned kTexts = 8;
+    for (unsigned seed = 1; seed <= kTexts; ++seed) {
+        ms::Options o {.rate = 16000, .snrDb = -10, .seed = seed};
+        sum += ms::Cer(kLongText, Decode(ms::Signal(ms::Notation(kLongText), o), o.rate));
+    }
+    EXPECT_LE(sum / kTexts, 0.045);
+}
+
 TEST(MorseDecoder, CharacterInFadeIsJudgedByItsOwnLevel)
 {
     // On these seeds the N of BROWN falls at the bottom of a fade and the signal comes back within a
