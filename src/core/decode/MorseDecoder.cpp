@@ -27,6 +27,9 @@ constexpr double kSequenceContrast = 8;
 constexpr double kStartLevelShare = 0.9;
 // Decision levels that vary more than this (over their mean) are a fading signal's.
 constexpr double kSteadyVariation = 0.24;
+// Above about 27 WPM the sequence reading does worse than the classifier (measured at the same
+// energy per dot as -10 dB at 20 WPM: 30 WPM 6.7 against 5.4 %, 25 WPM 3.2 against 4.6 %).
+constexpr double kSequenceMinDotMs = 44;
 } // namespace
 
 struct MorseDecoder::Pipeline
@@ -196,7 +199,9 @@ void MorseDecoder::startMain(double unit)
     // A weak, steady signal is read as a whole sequence; the classifier then only follows the
     // speed, and its own reading (on the runs alone, which is cheap) is not used. A fading signal
     // is left to the classifier, whose levels follow each mark.
-    if (learning->threshold.contrast() <= kSequenceContrast && learning->threshold.levelVariation() < kSteadyVariation) {
+    const bool weak = learning->threshold.contrast() <= kSequenceContrast;
+    const bool steady = learning->threshold.levelVariation() < kSteadyVariation;
+    if (weak && steady && learnt >= kSequenceMinDotMs) {
         m_main->sequence = std::make_unique<KeySequenceDecoder>(m_codes, m_dot, m_dash);
         m_main->sequence->startStrength(learning->classifier.strength());
     } else {
