@@ -27,8 +27,9 @@ constexpr double kSequenceContrast = 8;
 constexpr double kStartLevelShare = 0.9;
 // Decision levels that vary more than this (over their mean) are a fading signal's.
 constexpr double kSteadyVariation = 0.24;
-// Above about 27 WPM the sequence reading does worse than the classifier (measured at the same
-// energy per dot as -10 dB at 20 WPM: 30 WPM 6.7 against 5.4 %, 25 WPM 3.2 against 4.6 %).
+// The sequence reading is kept to about 27 WPM. At the same energy per dot as -10 dB at 20 WPM it
+// beats the classifier up to 25 WPM (3.2 against 4.6 %), is alike at 30 WPM (5.3 against 5.9 % on
+// six texts, 6.7 against 5.4 on four) and worse at 40 WPM (about 9-11 against 7 %).
 constexpr double kSequenceMinDotMs = 44;
 } // namespace
 
