@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 

@@ -130,6 +130,23 @@ TEST(IniFile, NewSectionGoesAtTheEnd)
     EXPECT_EQ(empty.ToBytes(), "[S]\r\nk=\r\n");
 }
 
+// A line written is read as any line of the file: a key that starts with "[" gives a header line,
+// and the sections after it are found where they now are.
+TEST(IniFile, AWrittenLineThatReadsAsAHeaderOpensASection)
+{
+    IniFile ini = IniFile::FromBytes("[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+    ini.WriteString("A", "[k", "v");
+    ini.WriteString("A", "z", "3");
+    ini.WriteString("B", "y", "4");
+    EXPECT_EQ(ini.Lines(), (Lines { "[A]", "x=1", "z=3", "[k=v", "[B]", "y=4" }));
+    EXPECT_EQ(ini.Sections(), (Lines { "A", "k=v", "B" }));
+    EXPECT_FALSE(ini.ValueExists("A", "[k"));
+
+    ini.WriteString("Nova", "[m", "w");
+    EXPECT_EQ(ini.Sections(), (Lines { "A", "k=v", "B", "Nova", "m=w" }));
+    EXPECT_EQ(ini.ReadString("b", "y", ""), "4");
+}
+
 TEST(IniFile, LinesAreWrittenWithCrLf)
 {
     const IniFile ini = IniFile::FromBytes("[A]\nx=1\r\ny=2");
