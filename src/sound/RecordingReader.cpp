@@ -23,6 +23,7 @@ bool RecordingReader::Open(const std::string& path)
     m_channels = info.channels;
     m_frames = info.frames > 0 ? info.frames : 0;
     m_position = 0;
+    m_ended = false;
     return true;
 }
 
@@ -35,19 +36,22 @@ void RecordingReader::Close()
     m_channels = 0;
     m_frames = 0;
     m_position = 0;
+    m_ended = false;
 }
 
 size_t RecordingReader::Read(std::vector<float>& out, size_t maxFrames)
 {
     out.clear();
-    if (m_file == nullptr || maxFrames == 0)
+    if (m_file == nullptr || m_ended || maxFrames == 0)
         return 0;
     m_interleaved.resize(maxFrames * static_cast<size_t>(m_channels));
     // A damaged or truncated file ends the stream where it can no longer be read.
     const sf_count_t got = sf_readf_float(static_cast<SNDFILE*>(m_file), m_interleaved.data(),
                                           static_cast<sf_count_t>(maxFrames));
-    if (got <= 0)
+    if (got <= 0) {
+        m_ended = true;
         return 0;
+    }
     const auto frames = static_cast<size_t>(got);
     out.resize(frames);
     const auto channels = static_cast<size_t>(m_channels);

@@ -28,7 +28,8 @@ public:
     // Frames the header announces (a truncated file may hold fewer); 0 when unknown.
     int64_t Frames() const { return m_frames; }
     int64_t Position() const { return m_position; }
-    // Up to `maxFrames` mono samples into `out` (replacing its contents); 0 at the end.
+    // Up to `maxFrames` mono samples into `out` (replacing its contents); 0 at the end, and every
+    // read after that.
     size_t Read(std::vector<float>& out, size_t maxFrames);
 
 private:
@@ -37,6 +38,9 @@ private:
     int m_channels = 0;
     int64_t m_frames = 0;
     int64_t m_position = 0;
+    // libsndfile may hand over frames again after a block it could not decode; the stream has
+    // ended all the same.
+    bool m_ended = false;
     std::vector<float> m_interleaved;
 };
 

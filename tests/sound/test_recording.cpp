@@ -90,6 +90,23 @@ TEST(RecordingReader, TruncatedFileReadsWhatIsThere)
     EXPECT_EQ(total, 3000u);
 }
 
+// A FLAC file whose first frame is damaged: libsndfile reads nothing, then frames again. The
+// stream ends at the first block that cannot be read and stays ended.
+TEST(RecordingReader, StreamStaysEndedAfterABlockItCouldNotRead)
+{
+    const std::string path = std::string(RAVIZIV_TEST_DATA) + "/recordings/damaged-first-frame.flac";
+    RecordingReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    std::vector<float> block;
+    size_t total = 0;
+    for (const size_t want : { 61, 184, 553 }) {
+        total += reader.Read(block, want);
+    }
+    EXPECT_EQ(total, 0u);
+    EXPECT_EQ(reader.Position(), 0);
+    EXPECT_FALSE(IsRecording(path));
+}
+
 TEST(RecordingReader, RateOutsideWhatRecordingsUseIsRefused)
 {
     // A WAV header is read as it stands, so a damaged one can claim any rate; a decoder for two
