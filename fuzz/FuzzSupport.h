@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <string_view>
 #include <unistd.h>
 #include <vector>
 

@@ -2,9 +2,11 @@
 // notation and nothing else. The first byte picks the rate, the second the sample format (16-bit
 // integers, or 32-bit floats, which carry infinities and NaNs as a damaged float file does); the
 // rest are the samples, little-endian.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "FuzzSupport.h"

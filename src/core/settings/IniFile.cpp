@@ -1,6 +1,5 @@
 #include "core/settings/IniFile.h"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -92,39 +91,27 @@ IniFile IniFile::FromBytes(std::string_view bytes)
 {
     IniFile ini;
     ini.m_lines = SplitLines(bytes);
-    ini.IndexHeaders();
     return ini;
 }
 
 bool IniFile::Load(const std::string& path)
 {
     m_lines.clear();
-    m_headers.clear();
     const std::optional<std::string> bytes = ReadFileBytes(path);
     if (!bytes) {
         return false;
     }
     m_lines = SplitLines(*bytes);
-    IndexHeaders();
     return true;
-}
-
-void IniFile::IndexHeaders()
-{
-    m_headers.clear();
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (SectionName(m_lines[i])) {
-            m_headers.push_back(i);
-        }
-    }
 }
 
 std::size_t IniFile::FindSection(std::string_view section) const
 {
     const std::string_view wanted = Trim(section);
-    for (const std::size_t header : m_headers) {
-        if (AsciiEqualsIgnoreCase(*SectionName(m_lines[header]), wanted)) {
-            return header;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const auto name = SectionName(m_lines[i]);
+        if (name && AsciiEqualsIgnoreCase(*name, wanted)) {
+            return i;
         }
     }
     return npos;
@@ -132,8 +119,11 @@ std::size_t IniFile::FindSection(std::string_view section) const
 
 std::size_t IniFile::SectionEnd(std::size_t headerLine) const
 {
-    const auto next = std::upper_bound(m_headers.begin(), m_headers.end(), headerLine);
-    return next == m_headers.end() ? m_lines.size() : *next;
+    std::size_t i = headerLine + 1;
+    while (i < m_lines.size() && !SectionName(m_lines[i])) {
+        ++i;
+    }
+    return i;
 }
 
 std::size_t IniFile::FindKey(std::size_t headerLine, std::string_view key) const
@@ -180,18 +170,13 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         std::string header(1, '[');
         header += Trim(section);
         header += ']';
-        m_headers.push_back(m_lines.size());
         m_lines.push_back(std::move(header));
-        AddLine(m_lines.size(), MakeKeyLine(Trim(key), value));
+        m_lines.push_back(MakeKeyLine(Trim(key), value));
         return;
     }
     const std::size_t line = FindKey(header, key);
     if (line != npos) {
-        // A key line is no header, but a key that starts with "[" makes the new line one.
         m_lines[line] = MakeKeyLine(Trim(key), value);
-        if (SectionName(m_lines[line])) {
-            m_headers.insert(std::upper_bound(m_headers.begin(), m_headers.end(), line), line);
-        }
         return;
     }
     // After the last non-blank line of the section, so blank lines before the next section stay there.
@@ -199,27 +184,17 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     while (insertAt > header + 1 && Trim(m_lines[insertAt - 1]).empty()) {
         --insertAt;
     }
-    AddLine(insertAt, MakeKeyLine(Trim(key), value));
-}
-
-void IniFile::AddLine(std::size_t at, std::string line)
-{
-    const bool isHeader = SectionName(line).has_value();
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
-    auto later = std::lower_bound(m_headers.begin(), m_headers.end(), at);
-    for (auto it = later; it != m_headers.end(); ++it) {
-        ++*it;
-    }
-    if (isHeader) {
-        m_headers.insert(later, at);
-    }
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt), MakeKeyLine(Trim(key), value));
 }
 
 std::vector<std::string> IniFile::Sections() const
 {
     std::vector<std::string> names;
-    for (const std::size_t header : m_headers) {
-        const auto name = SectionName(m_lines[header]);
+    for (const std::string& line : m_lines) {
+        const auto name = SectionName(line);
+        if (!name) {
+            continue;
+        }
         bool known = false;
         for (const std::string& existing : names) {
             known = known || AsciiEqualsIgnoreCase(existing, *name);

@@ -60,12 +60,6 @@ private:
     std::size_t SectionEnd(std::size_t headerLine) const;
     // Index of the first line of the key inside the section, or npos.
     std::size_t FindKey(std::size_t headerLine, std::string_view key) const;
-    // Finds every header line of the file.
-    void IndexHeaders();
-    // Inserts a line before line `at`, keeping the header index.
-    void AddLine(std::size_t at, std::string line);
 
     std::vector<std::string> m_lines;
-    // Indices of the header lines, ascending: a lookup reads only these, not the whole file.
-    std::vector<std::size_t> m_headers;
 };
