@@ -12,7 +12,7 @@ packages=(
     pulseaudio pulseaudio-utils sox
     poppler-utils
     desktop-file-utils appstream dpkg-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev ccache
     bsdgames ebook2cw morse2ascii lintian
 )
 

@@ -6,6 +6,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 
 jobs="$(nproc)"
+# Compiler output is cached by path relative to the checkout, so another clone of the project reuses it.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 status=0
 # The sound tests play through a private PulseAudio with a null sink; it is stopped however the run ends.
 trap 'bash "$root/scripts/pulse.sh" stop' EXIT

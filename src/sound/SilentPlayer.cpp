@@ -41,6 +41,7 @@ void RecordingPlayer::Play(const uint8_t* image, size_t size, uint64_t id, bool 
 void RecordingPlayer::MarkDropped()
 {
     const int64_t now = Position();
+    lastDropAt = now;
     for (Entry& e : entries) {
         if (e.position > now)
             e.dropped = true;

@@ -47,6 +47,7 @@ public:
     std::vector<Entry> entries;
     int stops = 0;
     int drops = 0;
+    int64_t lastDropAt = -1;   // the stream position the last stop or drop was judged against
 
 private:
     void MarkDropped();

@@ -206,7 +206,9 @@ void TestZvuk::cancelDropsWhatWasScheduled()
     QTRY_VERIFY_WITH_TIMEOUT(m_recorder->entries.size() >= 3 && heard() >= 2, 5000);
     // The Translate tool button is Cancel now.
     QTest::mouseClick(m_form->tool("toolPrelozit"), Qt::LeftButton);
-    const int64_t cancelledAt = m_recorder->Position();
+    // The player judged what was still to come at the moment of the cancel, not when this line runs.
+    const int64_t cancelledAt = m_recorder->lastDropAt;
+    QVERIFY(cancelledAt >= 0);
     const size_t count = m_recorder->entries.size();
     const int highlighted = heard();
     QVERIFY(highlighted >= 2);
@@ -231,7 +233,7 @@ void TestZvuk::translationDuringPlaybackDropsWhatWasScheduled()
     // The menu's Translate is not playback's Cancel: it translates, and its end stops playback.
     m_form->menu("menuPrelozit")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!m_form->timerPipani->isActive(), 5000);
-    const int64_t stoppedAt = m_recorder->Position();
+    const int64_t stoppedAt = m_recorder->lastDropAt;   // when the player judged what was still to come
     const size_t count = m_recorder->entries.size();
     QVERIFY(!m_form->memoPreklad->toPlainText().isEmpty());
     QTest::qWait(400);
