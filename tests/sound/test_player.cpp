@@ -241,6 +241,11 @@ INSTANTIATE_TEST_SUITE_P(Drivers, PressLatencyTest, ::testing::Values("dummy", "
 TEST(SoundOutputTest, WithoutADriverKeepsTimeAndIsHeardOnceOneAppears)
 {
     setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    // The tests after this one get their driver back, however this one ends.
+    struct RestoreDriver
+    {
+        ~RestoreDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    } restore;
     auto output = CreateSoundOutput();
     ASSERT_NE(output, nullptr);
     // Sounds pass silently, on time.
