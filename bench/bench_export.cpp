@@ -3,6 +3,7 @@
 // same text at the same rate and speed, in one run. The counter "x_realtime" is the length of the
 // audio divided by the wall time of one export.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -84,23 +85,45 @@ TNastaveniProgramu Settings()
     return n;
 }
 
+// The file's bytes counted and dropped: the rendering and encoding alone, without the disk.
+class CountingTarget : public AudioFileTarget
+{
+public:
+    int64_t Write(const void* data, int64_t bytes) override
+    {
+        benchmark::DoNotOptimize(data);
+        m_position += bytes;
+        m_length = std::max(m_length, m_position);
+        return bytes;
+    }
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t offset, int whence) override
+    {
+        m_position = offset + (whence == SEEK_CUR ? m_position : whence == SEEK_END ? m_length : 0);
+        return m_position;
+    }
+    int64_t Tell() override { return m_position; }
+    int64_t Length() override { return m_length; }
+
+private:
+    int64_t m_position = 0;
+    int64_t m_length = 0;
+};
+
 void Export(benchmark::State& state, AudioFormat format, int rate)
 {
     const TNastaveniProgramu settings = Settings();
     TToneGen generator;
     const AudioExportOptions options {rate, 1, 50, 0};
     const double seconds = static_cast<double>(BuildSchedule(MorseText(), settings, 1000).totalLength) / 1000.0;
-    size_t bytes = 0;
+    int64_t bytes = 0;
     for (auto _ : state) {
-        const auto keep = [&bytes](std::string_view file) {
-            bytes = file.size();
-            benchmark::DoNotOptimize(file.data());
-            return true;
-        };
-        if (EncodeAudio(MorseText(), settings, generator, format, options, keep) != AudioExportResult::Ok) {
+        CountingTarget target;
+        if (EncodeAudio(MorseText(), settings, generator, format, options, target) != AudioExportResult::Ok) {
             state.SkipWithError("the export failed");
             break;
         }
+        bytes = target.Length();
     }
     state.counters["audio_s"] = seconds;
     state.counters["x_realtime"] =

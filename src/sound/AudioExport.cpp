@@ -1,15 +1,82 @@
 #include "sound/AudioExport.h"
 
+#include <cstring>
 #include <vector>
 
+#include "core/export/ExportSize.h"
 #include "core/export/ScheduleRenderer.h"
 #include "core/schedule/PlaybackSchedule.h"
-#include "core/text/FileIO.h"
+#include "core/text/FileReplacement.h"
 
 namespace
 {
 constexpr size_t kBlockFrames = 16384;
+
+struct Stream
+{
+    AudioExportResult result = AudioExportResult::Ok;
+    EncoderSettings encoder;
+    PlaybackSchedule schedule;
+};
+
+// What the file will hold: its rate, channels and schedule, or why there is nothing to write.
+Stream Plan(std::string_view morse, const TNastaveniProgramu& settings, AudioFormat format,
+            const AudioExportOptions& options)
+{
+    Stream stream;
+    if (options.rate < 8000 || options.rate > 96000) {
+        stream.result = AudioExportResult::BadRate;
+        return stream;
+    }
+    stream.encoder.rate = FileRate(format, options.rate);
+    stream.encoder.channels = options.channels == 2 ? 2 : 1;
+    stream.encoder.quality = options.quality;
+    stream.schedule = BuildSchedule(morse, settings, stream.encoder.rate, options.farnsworthWpm);
+    if (stream.schedule.tones.empty() || stream.schedule.totalLength <= 0)
+        stream.result = AudioExportResult::Empty;
+    else if (format == AudioFormat::Wav)
+        stream.encoder.rf64 = PlanPcmFile(stream.schedule.totalLength, stream.encoder.channels).rf64;
+    return stream;
 }
+
+void Explain(AudioExportError* error, const std::string& reason)
+{
+    if (error != nullptr)
+        error->reason = reason;
+}
+
+// Renders and encodes block by block into the target: only a block of samples is in memory.
+AudioExportResult Encode(const Stream& stream, const TToneGen& generator, AudioFormat format,
+                         AudioFileTarget& target, const AudioExportProgress& progress, AudioExportError* error)
+{
+    std::string reason;
+    auto encoder = AudioEncoder::Open(format, stream.encoder, target, &reason);
+    if (!encoder) {
+        Explain(error, target.Error() != 0 ? std::strerror(target.Error()) : reason);
+        return target.Error() != 0 ? AudioExportResult::WriteFailed : AudioExportResult::EncodeFailed;
+    }
+    ScheduleRenderer renderer(stream.schedule, generator, stream.encoder.channels);
+    std::vector<int16_t> block(kBlockFrames * static_cast<size_t>(stream.encoder.channels));
+    size_t n = 0;
+    bool ok = true;
+    while (ok && (n = renderer.Render(block.data(), kBlockFrames)) > 0) {
+        ok = encoder->Write(block.data(), n);
+        if (ok && progress && !progress(renderer.Position(), renderer.TotalFrames()))
+            return AudioExportResult::Cancelled;
+    }
+    ok = encoder->Finish() && ok;
+    // A target that refused bytes is the cause, whatever the encoder made of it.
+    if (target.Error() != 0) {
+        Explain(error, std::strerror(target.Error()));
+        return AudioExportResult::WriteFailed;
+    }
+    if (!ok) {
+        Explain(error, encoder->ErrorText());
+        return AudioExportResult::EncodeFailed;
+    }
+    return AudioExportResult::Ok;
+}
+} // namespace
 
 bool SoundsAnyTone(std::string_view morse, const TNastaveniProgramu& settings)
 {
@@ -19,48 +86,49 @@ bool SoundsAnyTone(std::string_view morse, const TNastaveniProgramu& settings)
 }
 
 AudioExportResult EncodeAudio(std::string_view morse, const TNastaveniProgramu& settings, const TToneGen& generator,
-                              AudioFormat format, const AudioExportOptions& options, const AudioFileSink& sink,
-                              const AudioExportProgress& progress, std::string* error)
+                              AudioFormat format, const AudioExportOptions& options, AudioFileTarget& target,
+                              const AudioExportProgress& progress, AudioExportError* error)
 {
-    if (options.rate < 8000 || options.rate > 96000)
-        return AudioExportResult::BadRate;
-    const int rate = FileRate(format, options.rate);
-    const int channels = options.channels == 2 ? 2 : 1;
-    const PlaybackSchedule schedule = BuildSchedule(morse, settings, rate, options.farnsworthWpm);
-    if (schedule.tones.empty() || schedule.totalLength <= 0)
-        return AudioExportResult::Empty;
-
-    auto encoder = AudioEncoder::Open(format, rate, channels, options.quality, error);
-    if (!encoder)
-        return AudioExportResult::EncodeFailed;
-    if (format == AudioFormat::Wav)
-        encoder->Reserve(static_cast<size_t>(schedule.totalLength) * static_cast<size_t>(channels) * 2 + 64);
-
-    ScheduleRenderer renderer(schedule, generator, channels);
-    std::vector<int16_t> block(kBlockFrames * static_cast<size_t>(channels));
-    size_t n = 0;
-    while ((n = renderer.Render(block.data(), kBlockFrames)) > 0) {
-        if (!encoder->Write(block.data(), n)) {
-            if (error != nullptr)
-                error->clear();
-            return AudioExportResult::EncodeFailed;
-        }
-        if (progress && !progress(renderer.Position(), renderer.TotalFrames()))
-            return AudioExportResult::Cancelled;
-    }
-    if (!encoder->Finish())
-        return AudioExportResult::EncodeFailed;
-    return sink(encoder->Bytes()) ? AudioExportResult::Ok : AudioExportResult::WriteFailed;
+    const Stream stream = Plan(morse, settings, format, options);
+    if (stream.result != AudioExportResult::Ok)
+        return stream.result;
+    return Encode(stream, generator, format, target, progress, error);
 }
 
 AudioExportResult ExportAudio(std::string_view morse, const TNastaveniProgramu& settings, const TToneGen& generator,
                               const std::string& path, const AudioExportOptions& options,
-                              const AudioExportProgress& progress, std::string* error)
+                              const AudioExportProgress& progress, AudioExportError* error)
 {
     const auto format = AudioFormatFromPath(path);
     if (!format)
         return AudioExportResult::UnknownFormat;
-    return EncodeAudio(
-        morse, settings, generator, *format, options,
-        [&path](std::string_view bytes) { return WriteFileAtomic(path, bytes); }, progress, error);
+    const Stream stream = Plan(morse, settings, *format, options);
+    if (stream.result != AudioExportResult::Ok)
+        return stream.result;
+    FileReplacement file;
+    if (!file.Open(path)) {
+        Explain(error, std::strerror(file.Error()));
+        return AudioExportResult::WriteFailed;
+    }
+    // An uncompressed file's size is known: a disk that cannot hold it is told before the first byte.
+    if (*format == AudioFormat::Wav) {
+        const uint64_t bytes = PlanPcmFile(stream.schedule.totalLength, stream.encoder.channels).bytes;
+        const auto available = AvailableBytes(file.Folder());
+        if (available && !FitsOnDisk(bytes, *available)) {
+            if (error != nullptr) {
+                error->neededBytes = bytes;
+                error->availableBytes = *available;
+            }
+            return AudioExportResult::NoSpace;
+        }
+    }
+    DescriptorTarget target(file.Descriptor());
+    const AudioExportResult result = Encode(stream, generator, *format, target, progress, error);
+    if (result != AudioExportResult::Ok)
+        return result;
+    if (!file.Commit()) {
+        Explain(error, std::strerror(file.Error()));
+        return AudioExportResult::WriteFailed;
+    }
+    return AudioExportResult::Ok;
 }

@@ -25,8 +25,16 @@ enum class AudioExportResult
     BadRate,
     Empty,           // the message sounds no tone
     Cancelled,
-    EncodeFailed,    // libsndfile refused the stream (detail in the error text)
-    WriteFailed      // the file could not be written
+    EncodeFailed,    // libsndfile refused the stream (its reason in the error)
+    WriteFailed,     // the file could not be written (the system's reason in the error)
+    NoSpace          // the file system cannot hold the file (the sizes in the error)
+};
+
+struct AudioExportError
+{
+    std::string reason;          // libsndfile's or the system's words
+    uint64_t neededBytes = 0;    // NoSpace: the file's size
+    uint64_t availableBytes = 0; // and the room there is
 };
 
 // Called every block with the frames done and the total; returning false cancels.
@@ -36,15 +44,15 @@ using AudioExportProgress = std::function<bool(int64_t done, int64_t total)>;
 bool SoundsAnyTone(std::string_view morse, const TNastaveniProgramu& settings);
 
 // Saves a Morse string as playback sounds it: the playback schedule of the settings, rendered with
-// the generator's tone, encoded in the format of the file name and written in one atomic
-// replacement, so that neither a failure nor a cancel leaves a partial file.
+// the generator's tone, encoded in the format of the file name and streamed block by block into a
+// temporary file that replaces the file at the end, so that neither a failure nor a cancel leaves
+// a partial file and only a block of the sound is ever in memory. A WAV file past 4 GiB is RF64; one
+// that the disk cannot hold is refused before it is begun.
 AudioExportResult ExportAudio(std::string_view morse, const TNastaveniProgramu& settings, const TToneGen& generator,
                               const std::string& path, const AudioExportOptions& options,
-                              const AudioExportProgress& progress = {}, std::string* error = nullptr);
+                              const AudioExportProgress& progress = {}, AudioExportError* error = nullptr);
 
-// The encoding into memory; the finished file's bytes go to the sink, which says whether it could
-// keep them (WriteFailed when not). The benchmark measures the export without the disk through it.
-using AudioFileSink = std::function<bool(std::string_view bytes)>;
+// The rendering and encoding alone, into any target (the benchmark measures it without the disk).
 AudioExportResult EncodeAudio(std::string_view morse, const TNastaveniProgramu& settings, const TToneGen& generator,
-                              AudioFormat format, const AudioExportOptions& options, const AudioFileSink& sink,
-                              const AudioExportProgress& progress = {}, std::string* error = nullptr);
+                              AudioFormat format, const AudioExportOptions& options, AudioFileTarget& target,
+                              const AudioExportProgress& progress = {}, AudioExportError* error = nullptr);

@@ -5,8 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sndfile.h>
-#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "sound/QuietStandardError.h"
 
 namespace
 {
@@ -24,11 +29,11 @@ std::string LowerExtension(const std::string& path)
     return extension;
 }
 
-int SndfileFormat(AudioFormat format)
+int SndfileFormat(AudioFormat format, bool rf64)
 {
     switch (format) {
     case AudioFormat::Wav:
-        return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        return (rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
     case AudioFormat::Flac:
         return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
     case AudioFormat::Vorbis:
@@ -41,107 +46,42 @@ int SndfileFormat(AudioFormat format)
     return 0;
 }
 
-// The file grows in memory; libsndfile seeks back to finish its headers. An hour of WAV is a few
-// hundred megabytes: the memory is mapped in large pages where the system offers them and grown
-// in place, so that the file costs one pass over its bytes rather than a page fault per 4 kB and a
-// copy at every doubling.
-class MemoryFile
+sf_count_t TargetLength(void* user)
 {
-public:
-    MemoryFile() = default;
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    ~MemoryFile()
-    {
-        if (m_data != nullptr)
-            ::munmap(m_data, m_capacity);
-    }
-
-    bool Reserve(size_t bytes)
-    {
-        if (bytes <= m_capacity)
-            return true;
-        constexpr size_t kLarge = size_t(2) << 20;
-        const size_t capacity = (std::max(bytes, m_capacity * 2) + kLarge - 1) / kLarge * kLarge;
-        void* p = m_data == nullptr
-            ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-            : ::mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE);
-        if (p == MAP_FAILED)
-            return false;
-        ::madvise(p, capacity, MADV_HUGEPAGE);
-        m_data = static_cast<char*>(p);
-        m_capacity = capacity;
-        return true;
-    }
-
-    sf_count_t Write(const void* in, sf_count_t count)
-    {
-        const size_t end = static_cast<size_t>(position) + static_cast<size_t>(count);
-        if (!Reserve(end))
-            return 0;
-        // Anonymous memory reads as zeros, so a seek past the end leaves a zero-filled hole.
-        std::memcpy(m_data + position, in, static_cast<size_t>(count));
-        m_size = std::max(m_size, end);
-        position += count;
-        return count;
-    }
-
-    sf_count_t Read(void* out, sf_count_t count)
-    {
-        const sf_count_t available = std::max<sf_count_t>(0, static_cast<sf_count_t>(m_size) - position);
-        const sf_count_t n = std::min(count, available);
-        if (n > 0)
-            std::memcpy(out, m_data + position, static_cast<size_t>(n));
-        position += n;
-        return n;
-    }
-
-    std::string_view Bytes() const { return {m_data, m_size}; }
-    size_t Size() const { return m_size; }
-
-    sf_count_t position = 0;
-
-private:
-    char* m_data = nullptr;
-    size_t m_size = 0;
-    size_t m_capacity = 0;
-};
-
-sf_count_t MemoryLength(void* user)
-{
-    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->Size());
+    return static_cast<AudioFileTarget*>(user)->Length();
 }
 
-sf_count_t MemorySeek(sf_count_t offset, int whence, void* user)
+sf_count_t TargetSeek(sf_count_t offset, int whence, void* user)
 {
-    auto* file = static_cast<MemoryFile*>(user);
-    sf_count_t target = offset;
-    if (whence == SEEK_CUR)
-        target += file->position;
-    else if (whence == SEEK_END)
-        target += static_cast<sf_count_t>(file->Size());
-    if (target < 0)
-        return -1;
-    file->position = target;
-    return target;
+    return static_cast<AudioFileTarget*>(user)->Seek(offset, whence);
 }
 
-sf_count_t MemoryRead(void* out, sf_count_t count, void* user)
+sf_count_t TargetRead(void* out, sf_count_t count, void* user)
 {
-    return static_cast<MemoryFile*>(user)->Read(out, count);
+    return static_cast<AudioFileTarget*>(user)->Read(out, count);
 }
 
-sf_count_t MemoryWrite(const void* in, sf_count_t count, void* user)
+sf_count_t TargetWrite(const void* in, sf_count_t count, void* user)
 {
-    return static_cast<MemoryFile*>(user)->Write(in, count);
+    return static_cast<AudioFileTarget*>(user)->Write(in, count);
 }
 
-sf_count_t MemoryTell(void* user)
+sf_count_t TargetTell(void* user)
 {
-    return static_cast<MemoryFile*>(user)->position;
+    return static_cast<AudioFileTarget*>(user)->Tell();
 }
 
-SF_VIRTUAL_IO g_memoryIo {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+SF_VIRTUAL_IO g_targetIo {TargetLength, TargetSeek, TargetRead, TargetWrite, TargetTell};
+
+// libsndfile's words, or ours where it has none (it may report success for a stream it gave up on).
+std::string Reason(SNDFILE* file)
+{
+    const char* text = sf_strerror(file);
+    const std::string reason = text != nullptr ? text : "";
+    if (reason.empty() || reason == "No Error.")
+        return "libsndfile gave no reason";
+    return reason;
+}
 } // namespace
 
 std::optional<AudioFormat> AudioFormatFromPath(const std::string& path)
@@ -180,18 +120,78 @@ int FileRate(AudioFormat format, int requested)
         return pick(kOpus);
     if (format == AudioFormat::Mp3)
         return pick(kMpeg);
+    if (format == AudioFormat::Flac && requested > 65535)
+        return (requested + 5) / 10 * 10;
     return requested;
+}
+
+int64_t DescriptorTarget::Failed()
+{
+    if (m_error == 0)
+        m_error = errno != 0 ? errno : EIO;
+    return -1;
+}
+
+int64_t DescriptorTarget::Write(const void* data, int64_t bytes)
+{
+    int64_t written = 0;
+    while (written < bytes) {
+        const ssize_t n = ::write(m_fd, static_cast<const char*>(data) + written, static_cast<size_t>(bytes - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Failed();
+            break;
+        }
+        written += n;
+    }
+    return written;
+}
+
+int64_t DescriptorTarget::Read(void* data, int64_t bytes)
+{
+    for (;;) {
+        const ssize_t n = ::read(m_fd, data, static_cast<size_t>(bytes));
+        if (n >= 0)
+            return n;
+        if (errno != EINTR)
+            return Failed() + 1;   // nothing read
+    }
+}
+
+int64_t DescriptorTarget::Seek(int64_t offset, int whence)
+{
+    const off_t position = ::lseek(m_fd, static_cast<off_t>(offset), whence);
+    return position < 0 ? Failed() : position;
+}
+
+int64_t DescriptorTarget::Tell()
+{
+    return Seek(0, SEEK_CUR);
+}
+
+int64_t DescriptorTarget::Length()
+{
+    struct stat info {};
+    return ::fstat(m_fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : Failed();
 }
 
 struct AudioEncoder::Impl
 {
-    MemoryFile file;
     SF_INFO info {};
     SNDFILE* sndfile = nullptr;
     bool failed = false;
-    bool finished = false;
     bool floats = false;          // hand the encoder floats (see Write)
     std::vector<float> converted;
+    std::string error;
+
+    bool Fail()
+    {
+        if (!failed)
+            error = Reason(sndfile);
+        failed = true;
+        return false;
+    }
 };
 
 AudioEncoder::AudioEncoder(std::unique_ptr<Impl> impl)
@@ -205,33 +205,27 @@ AudioEncoder::~AudioEncoder()
         sf_close(m_impl->sndfile);
 }
 
-std::unique_ptr<AudioEncoder> AudioEncoder::Open(AudioFormat format, int rate, int channels, int quality,
-                                                 std::string* error)
+std::unique_ptr<AudioEncoder> AudioEncoder::Open(AudioFormat format, const EncoderSettings& settings,
+                                                 AudioFileTarget& target, std::string* error)
 {
     auto impl = std::make_unique<Impl>();
-    impl->info.samplerate = rate;
-    impl->info.channels = channels;
-    impl->info.format = SndfileFormat(format);
-    impl->sndfile = sf_open_virtual(&g_memoryIo, SFM_WRITE, &impl->info, &impl->file);
+    impl->info.samplerate = settings.rate;
+    impl->info.channels = settings.channels;
+    impl->info.format = SndfileFormat(format, settings.rf64);
+    impl->sndfile = sf_open_virtual(&g_targetIo, SFM_WRITE, &impl->info, &target);
     if (impl->sndfile == nullptr) {
         if (error != nullptr)
-            *error = sf_strerror(nullptr);
+            *error = Reason(nullptr);
         return nullptr;
     }
     // libsndfile 1.2.0 garbles stereo MP3 written as 16-bit samples (every second granule comes
     // out nearly silent); written as floats it is right. The lossy coders work in floats anyway.
     impl->floats = IsLossy(format);
     if (IsLossy(format)) {
-        double q = std::clamp(quality, 0, 100) / 100.0;
+        double q = std::clamp(settings.quality, 0, 100) / 100.0;
         sf_command(impl->sndfile, SFC_SET_VBR_ENCODING_QUALITY, &q, sizeof q);
     }
     return std::unique_ptr<AudioEncoder>(new AudioEncoder(std::move(impl)));
-}
-
-void AudioEncoder::Reserve(size_t bytes)
-{
-    // A failure here is no failure yet: the file may still grow as it goes.
-    m_impl->file.Reserve(bytes);
 }
 
 bool AudioEncoder::Write(const int16_t* frames, size_t count)
@@ -248,28 +242,31 @@ bool AudioEncoder::Write(const int16_t* frames, size_t count)
     } else {
         written = sf_writef_short(m_impl->sndfile, frames, static_cast<sf_count_t>(count));
     }
-    if (written != static_cast<sf_count_t>(count))
-        m_impl->failed = true;
-    return !m_impl->failed;
+    return written == static_cast<sf_count_t>(count) || m_impl->Fail();
 }
 
 bool AudioEncoder::Finish()
 {
     if (m_impl->sndfile == nullptr)
         return false;
+    // The headers are finished in the close; a target that failed to take them says so itself.
     const int closed = sf_close(m_impl->sndfile);
     m_impl->sndfile = nullptr;
-    m_impl->finished = closed == 0 && !m_impl->failed;
-    return m_impl->finished;
+    if (closed != 0 && !m_impl->failed) {
+        m_impl->error = sf_error_number(closed);
+        m_impl->failed = true;
+    }
+    return !m_impl->failed;
 }
 
-std::string_view AudioEncoder::Bytes() const
+const std::string& AudioEncoder::ErrorText() const
 {
-    return m_impl->finished ? m_impl->file.Bytes() : std::string_view();
+    return m_impl->error;
 }
 
 std::optional<AudioData> ReadAudioFile(const std::string& path)
 {
+    const QuietStandardError quiet;
     SF_INFO info {};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr)

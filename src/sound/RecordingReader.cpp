@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include "sound/QuietStandardError.h"
+
 RecordingReader::~RecordingReader()
 {
     Close();
@@ -10,6 +12,7 @@ RecordingReader::~RecordingReader()
 bool RecordingReader::Open(const std::string& path)
 {
     Close();
+    const QuietStandardError quiet;
     SF_INFO info {};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr)
@@ -45,6 +48,7 @@ size_t RecordingReader::Read(std::vector<float>& out, size_t maxFrames)
     if (m_file == nullptr || m_ended || maxFrames == 0)
         return 0;
     m_interleaved.resize(maxFrames * static_cast<size_t>(m_channels));
+    const QuietStandardError quiet;
     // A damaged or truncated file ends the stream where it can no longer be read.
     const sf_count_t got = sf_readf_float(static_cast<SNDFILE*>(m_file), m_interleaved.data(),
                                           static_cast<sf_count_t>(maxFrames));

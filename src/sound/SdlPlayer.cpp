@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include "sound/SdlAudioLock.h"
-#include "sound/SilentPlayer.h"
 
 namespace
 {
@@ -84,17 +83,12 @@ std::unique_ptr<SdlPlayer> SdlPlayer::Open()
     // 40 ms of server buffering holds; timed playback schedules far enough ahead to cover it. A
     // value the user set wins.
     setenv("PULSE_LATENCY_MSEC", "40", 0);
-    // Only whether a driver is there; the device itself opens with the first sound.
-    std::lock_guard lock(SdlAudioMutex());
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return nullptr;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // No driver is looked for yet: the device opens with the first sound, and one that cannot open
+    // (no driver now, a sound server that starts later) is tried again while sound is due.
     return std::unique_ptr<SdlPlayer>(new SdlPlayer(std::make_unique<SdlDevice>()));
 }
 
 std::unique_ptr<SoundOutput> CreateSoundOutput()
 {
-    if (auto player = SdlPlayer::Open())
-        return player;
-    return std::make_unique<SilentPlayer>();
+    return SdlPlayer::Open();
 }

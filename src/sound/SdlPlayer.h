@@ -11,12 +11,13 @@
 class SdlPlayer : public DevicePlayer
 {
 public:
-    // Null when SDL has no audio driver to use.
+    // The player; its device opens with the first sound, whenever a driver has one.
     static std::unique_ptr<SdlPlayer> Open();
 
 private:
     using DevicePlayer::DevicePlayer;
 };
 
-// The program's output: the SDL player, or a silent one when SDL has no audio driver.
+// The program's output: the SDL player. Without an audio driver its sounds pass silently on time,
+// and it keeps trying, so that a sound server that appears later is heard.
 std::unique_ptr<SoundOutput> CreateSoundOutput();

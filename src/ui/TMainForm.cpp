@@ -1,6 +1,10 @@
 // Start-up, shutdown and the display settings of the main window.
 #include "TMainForm.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -26,6 +30,7 @@
 #include "core/text/Cp1250.h"
 #include "core/text/BinaryCheck.h"
 #include "core/text/FileIO.h"
+#include "core/text/FileReplacement.h"
 #include "decode/DekodovaniZvuku.h"
 #include "dialogs/MessageBox.h"
 #include "lang/LanguageBinding.h"
@@ -89,7 +94,7 @@ void TMainForm::SpusteniProgramu(QObject*)
     NactiNastaveni(NastaveniProgramu, SouborNastaveni, QLocale::system().name().toStdString());
     VlastniNastaveni.Load(SouborNastaveni);
     ZpracujParametry();
-    MessageBox::setUnattended(BezobsluznyBeh());
+    MessageBox::setUnattended(BezobsluznyBeh() || UnattendedAudioRun());
 
     // 10. The language file: the command line's, else the setting's, else Czech.
     Prekladac->SetLanguageFile(VyberSouborJazyka(Parametry.SouborJazyka, UmisteniSouboru, NastaveniProgramu.Jazyk));
@@ -130,6 +135,16 @@ void TMainForm::SpusteniProgramu2(QObject*)
     }
     if (Parametry.ZobrazitQKody) {
         ZmenaStranky(menu("menuZobrazitQKody"));
+    }
+
+    // A named input that is not there opens the window as always, but not without a word.
+    if (Parametry.VstupniSoubor.empty() && !NamedInputFile().empty()) {
+        OhlasChybejiciVstup();
+    }
+    // An output that is the input would replace what is being read: nothing is written.
+    if (!Parametry.VstupniSoubor.empty() && VystupJeVstupem()) {
+        KonecBezobsluznehoBehu();
+        return;
     }
 
     // 3.-7. Direction: the options fix it, otherwise it is detected from the loaded input.
@@ -205,13 +220,17 @@ void TMainForm::SpusteniProgramu2(QObject*)
         return;
     }
 
-    // The -AUDIO file, beside the output file or instead of it; alone it ends the run as well.
+    // The -AUDIO file, beside the output file or instead of it; alone it ends the run as well. A
+    // sound that cannot be saved costs nothing else: the output file is still written.
     if (!Parametry.SouborZvuku.empty()) {
-        if (!UlozitZvukBezObsluhy()) {
-            return;
-        }
+        const bool saved = UlozitZvukBezObsluhy();
         if (Parametry.VystupniSoubor.empty()) {
-            QTimer::singleShot(0, this, &QWidget::close);
+            if (saved) {
+                QTimer::singleShot(0, this, &QWidget::close);
+            } else {
+                UkazOdlozeneTexty();
+                KonecBezobsluznehoBehu();
+            }
             return;
         }
     }
@@ -242,6 +261,30 @@ void TMainForm::NenactenVstup()
         FormatMessage(QStringLiteral("Soubor \"%s\" nelze načíst."), FromNativePath(Parametry.VstupniSoubor)),
         ExitStatus::InputUnreadable);
     KonecBezobsluznehoBehu();
+}
+
+void TMainForm::OhlasChybejiciVstup()
+{
+    const QString text
+        = FormatMessage(QStringLiteral("Vstupní soubor \"%s\" nebyl nalezen."), FromNativePath(NamedInputFile()));
+    std::fprintf(stderr, "raviziv: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    // The empty input box says it too; the status bar's panels keep their own texts.
+    memoZadani->setPlaceholderText(text);
+}
+
+bool TMainForm::VystupJeVstupem()
+{
+    for (const std::string* output : {&Parametry.VystupniSoubor, &Parametry.SouborZvuku}) {
+        if (!output->empty() && SameFile(*output, Parametry.VstupniSoubor)) {
+            MessageBox::critical(this,
+                FormatMessage(QStringLiteral("Soubor \"%s\" je zároveň vstupním souborem; výsledek by jej přepsal."),
+                              FromNativePath(*output)),
+                ExitStatus::OutputUnwritable);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TMainForm::KonecBezobsluznehoBehu()
@@ -296,9 +339,16 @@ void TMainForm::UkonceniProgramu(QObject*)
         return;
     }
     UmisteniSouboru.PrepareFolderFor(SouborNastaveni);
-    if (const auto error = UlozNastaveni(NastaveniProgramu, SouborNastaveni, &VlastniNastaveni)) {
-        // The message carries the path in the file system's encoding.
-        MessageBox::critical(this, FromNativePath(*error), ExitStatus::SettingsUnwritable);
+    errno = 0;
+    if (UlozNastaveni(NastaveniProgramu, SouborNastaveni, &VlastniNastaveni)) {
+        // The system's reason (a full disk, no permission) is still in errno.
+        const int reason = errno;
+        // In English, "Unable to write to %s".
+        QString text = FormatMessage(QStringLiteral("Nelze zapsat do souboru %s"), FromNativePath(SouborNastaveni));
+        if (reason != 0) {
+            text += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(reason));
+        }
+        MessageBox::critical(this, text, ExitStatus::SettingsUnwritable);
     }
     // The tables are separate files: a settings file that cannot be written must not cost the
     // user's table edits as well.

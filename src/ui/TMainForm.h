@@ -135,6 +135,10 @@ public:
     std::string MorseKPrehrani();
     // The unattended run's -AUDIO file; false (after the message) when it could not be written.
     bool UlozitZvukBezObsluhy();
+    // The named input file is missing: said on standard error and in the empty input box.
+    void OhlasChybejiciVstup();
+    // An output file names the input file (the same file, by device and inode): said, and true.
+    bool VystupJeVstupem();
 
     // ---- Quiz (TMainForm_Zkouseni.cpp) ----
     void VytvorStrankyZkouseni();

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "../core/support/TempDir.h"
@@ -14,6 +18,7 @@
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/text/FileIO.h"
+#include "core/text/FileReplacement.h"
 #include "core/tone/TToneGen.h"
 #include "sound/AudioFile.h"
 
@@ -149,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase {"e.ogg", AudioFormat::Vorbis, 44100, 44100, 1},
                       FormatCase {"f.opus", AudioFormat::Opus, 44100, 48000, 1},
                       FormatCase {"g.opus", AudioFormat::Opus, 8000, 8000, 2},
+                      // FLAC states rates above 65535 Hz in tens of hertz.
+                      FormatCase {"j.flac", AudioFormat::Flac, 65537, 65540, 1},
+                      FormatCase {"k.flac", AudioFormat::Flac, 95999, 96000, 2},
                       FormatCase {"h.mp3", AudioFormat::Mp3, 22050, 22050, 1},
                       FormatCase {"i.mp3", AudioFormat::Mp3, 96000, 48000, 2}),
     [](const ::testing::TestParamInfo<FormatCase>& info) {
@@ -216,5 +224,144 @@ TEST(AudioFormatTest, ExtensionsAndRates)
     EXPECT_EQ(FileRate(AudioFormat::Opus, 12001), 16000);
     EXPECT_EQ(FileRate(AudioFormat::Mp3, 11025), 11025);
     EXPECT_EQ(FileRate(AudioFormat::Mp3, 50000), 48000);
+    // FLAC: any rate up to 65535 Hz, above it the nearest multiple of ten.
+    const std::vector<std::pair<int, int>> flac {{8000, 8000}, {65535, 65535}, {65536, 65540}, {65544, 65540},
+                                                 {65545, 65550}, {88200, 88200}, {95999, 96000}, {96000, 96000}};
+    for (const auto& [asked, got] : flac)
+        EXPECT_EQ(FileRate(AudioFormat::Flac, asked), got) << asked;
+}
+
+// A file on disk through the same descriptor target the export uses.
+class EncoderTest : public AudioExportTest
+{
+protected:
+    std::optional<AudioData> Encode(AudioFormat format, const EncoderSettings& encoder, size_t frames,
+                                    std::string* error)
+    {
+        FileReplacement file;
+        if (!file.Open(dir.File("e.bin")))
+            return std::nullopt;
+        DescriptorTarget target(file.Descriptor());
+        auto encoding = AudioEncoder::Open(format, encoder, target, error);
+        if (!encoding)
+            return std::nullopt;
+        std::vector<int16_t> samples(frames * static_cast<size_t>(encoder.channels));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int16_t>((i * 37) % 20000 - 10000);
+        const bool written = encoding->Write(samples.data(), frames);
+        if (!encoding->Finish() || !written) {
+            if (error != nullptr)
+                *error = encoding->ErrorText();
+            return std::nullopt;
+        }
+        if (!file.Commit())
+            return std::nullopt;
+        auto audio = ReadAudioFile(dir.File("e.bin"));
+        if (audio && audio->samples != samples)
+            return std::nullopt;
+        return audio;
+    }
+};
+
+TEST_F(EncoderTest, Rf64HoldsTheSamplesOfAWavFile)
+{
+    std::string error;
+    ASSERT_TRUE(Encode(AudioFormat::Wav, {44100, 2, 50, true}, 3000, &error)) << error;
+    std::ifstream in(dir.File("e.bin"), std::ios::binary);
+    char tag[4] {};
+    in.read(tag, 4);
+    EXPECT_EQ(std::string(tag, 4), "RF64");
+}
+
+TEST_F(EncoderTest, EveryEncoderFailureHasLibsndfilesReason)
+{
+    struct Case
+    {
+        const char* name;
+        AudioFormat format;
+        int rate;
+    };
+    // Rates that FileRate never hands over: refused when opened, or at the first block.
+    const Case cases[] = {
+        {"Opus at 44.1 kHz", AudioFormat::Opus, 44100},
+        {"FLAC at 65537 Hz", AudioFormat::Flac, 65537},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Encode(c.format, {c.rate, 1, 50, false}, 1000, &error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+        EXPECT_EQ(error.find("No Error"), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+// Takes bytes up to a limit, then fails as a full disk does.
+class LimitedTarget : public AudioFileTarget
+{
+public:
+    explicit LimitedTarget(int64_t limit) : m_limit(limit) {}
+    int64_t Write(const void*, int64_t bytes) override
+    {
+        const int64_t taken = std::max<int64_t>(0, std::min(bytes, m_limit - m_position));
+        if (taken < bytes)
+            m_error = ENOSPC;
+        m_position += taken;
+        m_length = std::max(m_length, m_position);
+        return taken;
+    }
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t offset, int whence) override
+    {
+        m_position = offset + (whence == SEEK_CUR ? m_position : whence == SEEK_END ? m_length : 0);
+        return m_position;
+    }
+    int64_t Tell() override { return m_position; }
+    int64_t Length() override { return m_length; }
+    int Error() const override { return m_error; }
+
+private:
+    int64_t m_limit;
+    int64_t m_position = 0;
+    int64_t m_length = 0;
+    int m_error = 0;
+};
+
+TEST_F(AudioExportTest, TheFileReachesItsTargetWhileItIsRendered)
+{
+    // About 40 s of sound: the target has taken most of each block before the next is rendered,
+    // rather than the whole file at the end.
+    std::string longText;
+    for (int i = 0; i < 40; ++i)
+        longText += "-.-./--.-//";
+    LimitedTarget target(int64_t(1) << 40);
+    int64_t lagging = 0;
+    int blocks = 0;
+    const auto progress = [&](int64_t done, int64_t) {
+        ++blocks;
+        lagging = std::max(lagging, 44 + done * 2 - target.Length());
+        return true;
+    };
+    ASSERT_EQ(EncodeAudio(longText, settings, generator, AudioFormat::Wav, {44100, 1, 50}, target, progress),
+              AudioExportResult::Ok);
+    EXPECT_GT(blocks, 10);
+    EXPECT_LE(lagging, 65536);
+    EXPECT_EQ(target.Length(), 44 + 2 * BuildSchedule(longText, settings, 44100).totalLength);
+}
+
+TEST_F(AudioExportTest, AFullDiskGivesTheSystemsReasonAndLeavesNoFile)
+{
+    for (const AudioFormat format : {AudioFormat::Wav, AudioFormat::Flac, AudioFormat::Mp3}) {
+        LimitedTarget target(20000);
+        AudioExportError error;
+        EXPECT_EQ(EncodeAudio(kLossyText, settings, generator, format, {44100, 2, 50}, target, {}, &error),
+                  AudioExportResult::WriteFailed);
+        EXPECT_EQ(error.reason, std::strerror(ENOSPC));
+    }
+    // A device that is full: the whole file is made first, then refused by the device.
+    ASSERT_EQ(::symlink("/dev/full", dir.File("full.wav").c_str()), 0);
+    AudioExportError error;
+    EXPECT_EQ(ExportAudio(kText, settings, generator, dir.File("full.wav"), {44100, 1, 50}, {}, &error),
+              AudioExportResult::WriteFailed);
+    EXPECT_EQ(error.reason, std::strerror(ENOSPC));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string> {"full.wav"});
 }
 } // namespace

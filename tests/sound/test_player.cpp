@@ -238,16 +238,33 @@ TEST_P(PressLatencyTest, ToneReachesTheStreamWithinOneBuffer)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PressLatencyTest, ::testing::Values("dummy", "pulseaudio"));
 
-TEST(SoundOutputTest, FallsBackToSilenceWithoutADevice)
+TEST(SoundOutputTest, WithoutADriverKeepsTimeAndIsHeardOnceOneAppears)
 {
     setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    // The tests after this one get their driver back, however this one ends.
+    struct RestoreDriver
+    {
+        ~RestoreDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    } restore;
     auto output = CreateSoundOutput();
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_NE(output, nullptr);
-    EXPECT_NE(dynamic_cast<SilentPlayer*>(output.get()), nullptr);
+    // Sounds pass silently, on time.
     const int64_t a = output->Position();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_GE(output->Position() - a, 96 * 15);
+    const std::vector<uint8_t> tone = Wave(96000, 1, 16, std::vector<int>(96000 * 3, 1000));
+    output->Play(tone.data(), tone.size(), 5, false, false, SoundOutput::kNow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto* device = dynamic_cast<DevicePlayer*>(output.get());
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(device->DeviceOpen());
+    // The driver appears while the sound is still due: the device opens for the rest of it.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!device->DeviceOpen() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(device->DeviceOpen());
+    output->Stop();
 }
 
 TEST(RecordingPlayerTest, LogsEachHandOver)

@@ -1,5 +1,8 @@
 // Saving what the sound button plays as an audio file: the command, its dialogs and messages, the
 // unattended -AUDIO run, and the agreement of the file with what playback schedules.
+#include <cerrno>
+#include <cstring>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -229,7 +232,9 @@ void TestExport::badInputGivesAMessageAndLeavesNoFile_data()
                                           "ogg, opus, mp3).";
     QTest::newRow("empty text") << "" << "" << "Zpráva neobsahuje žádný tón, není co uložit.";
     QTest::newRow("only gaps") << "/ //" << "" << "Zpráva neobsahuje žádný tón, není co uložit.";
-    QTest::newRow("folder that does not exist") << "-.-." << "none/x.wav" << "Soubor \"%1none/x.wav\" nelze uložit.";
+    QTest::newRow("folder that does not exist")
+        << "-.-." << "none/x.wav"
+        << QStringLiteral("Soubor \"%1none/x.wav\" nelze uložit: ") + QString::fromLocal8Bit(std::strerror(ENOENT));
 }
 
 void TestExport::badInputGivesAMessageAndLeavesNoFile()

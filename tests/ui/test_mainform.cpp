@@ -1,7 +1,11 @@
 // The main window as it starts and closes: its controls, tool bars, pages, and the settings file.
+#include <cerrno>
+#include <cstring>
+
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -17,6 +21,7 @@
 #include "core/cmdline/Parametry.h"
 #include "dialogs/MessageBox.h"
 #include "support/TestFolder.h"
+#include "support/UiFixture.h"
 
 class TestMainForm : public QObject
 {
@@ -28,6 +33,7 @@ private slots:
     void readOnlyWritesNothing();
     void settingsThatCannotBeWrittenAreReportedAndTheTablesStillSaved_data();
     void settingsThatCannotBeWrittenAreReportedAndTheTablesStillSaved();
+    void aMissingInputIsSaidInTheEmptyInputBox();
     void pageOptionsChooseTheStartPage_data();
     void pageOptionsChooseTheStartPage();
     void closingDuringTheStartUpTranslationEndsTheRun_data();
@@ -211,10 +217,31 @@ void TestMainForm::settingsThatCannotBeWrittenAreReportedAndTheTablesStillSaved(
         form.close();
         QVERIFY(!form.isVisible());
     }
-    QCOMPARE(MessageBox::shownMessages(), QStringList {QStringLiteral("Unable to write to ") + settings});
+    // With the system's reason: the folder is not there.
+    QCOMPARE(MessageBox::shownMessages(), QStringList {QStringLiteral("Unable to write to ") + settings
+                                                       + QStringLiteral(": ")
+                                                       + QString::fromLocal8Bit(std::strerror(ENOENT))});
     QFile table(tableFile);
     QVERIFY(table.open(QIODevice::ReadOnly));
     QVERIFY(table.readAll().contains("Upraveno"));
+}
+
+void TestMainForm::aMissingInputIsSaidInTheEmptyInputBox()
+{
+    TestFolder folder;
+    const QString missing = folder.file(QStringLiteral("nope.txt"));
+    const auto form = OtevriHlavniOkno(
+        folder, {QStringLiteral("-READONLY"), missing, folder.file(QStringLiteral("out.txt"))});
+    // The window stays open for the user, the box is empty and the status bar counts as always.
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->memoZadani->toPlainText(), QString());
+    QCOMPARE(form->memoZadani->placeholderText(),
+             QStringLiteral("Vstupní soubor \"%1\" nebyl nalezen.").arg(missing));
+    QCOMPARE(form->StatusPanel[0]->text(), QStringLiteral("0 znaků"));
+    QCOMPARE(form->StatusPanel[1]->text(), QStringLiteral("0 znaků"));
+    QCOMPARE(form->StatusPanel[2]->text(), QString());
+    QVERIFY(MessageBox::shownMessages().isEmpty());
+    form->close();
 }
 
 void TestMainForm::pageOptionsChooseTheStartPage_data()

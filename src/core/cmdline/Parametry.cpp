@@ -117,3 +117,18 @@ bool BezobsluznyBeh()
 {
     return !Parametry.VstupniSoubor.empty() && !Parametry.VystupniSoubor.empty();
 }
+
+bool UnattendedAudioRun()
+{
+    return !Parametry.VstupniSoubor.empty() && !Parametry.SouborZvuku.empty();
+}
+
+std::string NamedInputFile()
+{
+    for (const std::string& argument : Argumenty) {
+        if (!argument.empty() && !JeVolba(argument)) {
+            return argument;
+        }
+    }
+    return {};
+}

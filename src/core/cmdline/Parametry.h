@@ -28,5 +28,11 @@ void NactiParametry(const std::vector<std::string>& arguments);
 // An existing input file and an output file are named: the run translates without anyone at the
 // window. (A missing input file leaves the window open for the user.)
 bool BezobsluznyBeh();
+// An existing input file and an -AUDIO file without an output file: the run saves the sound and
+// ends, so it is as unattended as one with an output file.
+bool UnattendedAudioRun();
+// The input file the command line named, found or not (Parametry.VstupniSoubor is empty for a
+// missing one).
+std::string NamedInputFile();
 // Interprets Argumenty into Parametry (language files relative to SlozkaProgramu + "jazyky/").
 void ZpracujParametry();

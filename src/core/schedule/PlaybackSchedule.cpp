@@ -123,5 +123,8 @@ PlaybackSchedule BuildSchedule(std::string_view text, const TNastaveniProgramu& 
 
 double FarnsworthWpmSetting(const OwnSettings& settings)
 {
-    return settings.GetDouble(kSpeedSection, kFarnsworthKey, 0, 0, 100);
+    // The speed box goes from 1 to 100 WPM. A file may say less: 0.001 WPM would stretch one gap to
+    // hours of silence, so anything above 0 is at least the slowest speed the box offers.
+    const double wpm = settings.GetDouble(kSpeedSection, kFarnsworthKey, 0, 0, 100);
+    return wpm > 0 && wpm < kSlowestFarnsworthWpm ? kSlowestFarnsworthWpm : wpm;
 }

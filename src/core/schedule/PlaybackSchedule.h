@@ -96,8 +96,9 @@ double DotMsFromWpm(double wpm);
 // gap is three of them and the word gap seven. At equal speeds it is the dot length.
 double FarnsworthUnitMs(double characterWpm, double effectiveWpm);
 
-// The effective (Farnsworth) speed the user set, in WPM; 0 when it is off. It lives in the speed
-// section of our own settings.
+// The effective (Farnsworth) speed the user set, in WPM; 0 when it is off, else from
+// kSlowestFarnsworthWpm to 100. It lives in the speed section of our own settings.
+inline constexpr double kSlowestFarnsworthWpm = 1;
 inline constexpr std::string_view kSpeedSection = "Rychlost";
 inline constexpr std::string_view kFarnsworthKey = "FarnsworthWpm";
 double FarnsworthWpmSetting(const OwnSettings& settings);

@@ -20,6 +20,20 @@ bool JeDatovyRadek(const std::string& radek)
     return !radek.empty() && radek.rfind("//", 0) != 0;
 }
 
+// A character and a code of dots and dashes (an alternative may join several codes with "/").
+bool JePouzitelnyRadek(const TRadekTabulky& radek, const TNastaveniProgramu& nastaveni)
+{
+    bool prvek = false;
+    for (const char c : radek[1]) {
+        if (JeTecka(c, nastaveni) || JeCarka(c, nastaveni)) {
+            prvek = true;
+        } else if (c != '/') {
+            return false;
+        }
+    }
+    return prvek && !radek[0].empty();
+}
+
 // Reads the data lines of a file; nothing when it is missing or unreadable.
 TStavNacteni CtiRadky(const std::string& cesta, std::vector<std::string>& radky)
 {
@@ -105,14 +119,26 @@ TVysledekNacteni NactiAbecedu(Tabulka& tabulka, const std::string& cesta, bool p
     if (vysledek.Stav != TStavNacteni::Nacteno) {
         return vysledek;
     }
+    std::vector<TRadekTabulky> nove;
+    bool pouzitelna = false;
+    for (const std::string& radek : radky) {
+        if (JeDatovyRadek(radek)) {
+            nove.push_back(RadekAbecedy(radek, nastaveni));
+            pouzitelna = pouzitelna || JePouzitelnyRadek(nove.back(), nastaveni);
+        }
+    }
+    // An alphabet without a single character and its code (an empty file, or one that is not a
+    // table at all) would translate everything to "#": it counts as a file that cannot be read.
+    if (!pripojit && !pouzitelna) {
+        vysledek.Stav = TStavNacteni::ChybaCteni;
+        return vysledek;
+    }
     if (!pripojit) {
         tabulka.Radky.clear();
     }
-    for (const std::string& radek : radky) {
-        if (JeDatovyRadek(radek)) {
-            tabulka.Radky.push_back(RadekAbecedy(radek, nastaveni));
-            ++vysledek.PocetRadku;
-        }
+    vysledek.PocetRadku = static_cast<int>(nove.size());
+    for (TRadekTabulky& radek : nove) {
+        tabulka.Radky.push_back(std::move(radek));
     }
     return vysledek;
 }

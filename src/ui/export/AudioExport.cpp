@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressDialog>
+#include <initializer_list>
 #include <memory>
 
 #include "core/schedule/PlaybackSchedule.h"
@@ -28,8 +29,30 @@ const AudioExportOptions kDefaults;
 // The filters in the order of the extensions below.
 const char* const kExtensions[] = {"wav", "flac", "ogg", "opus", "mp3"};
 
-QString Message(AudioExportResult result, const std::string& path, const std::string& detail)
+// A translated message with each "%s" filled in turn.
+QString Fill(const QString& czech, std::initializer_list<QString> values)
 {
+    QString text = TranslateString(czech);
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
+// Whole megabytes, the need rounded up and the room down, so that the two never look equal.
+QString Megabytes(uint64_t bytes, bool up)
+{
+    return QString::number((bytes + (up ? 999999 : 0)) / 1000000);
+}
+
+QString Message(AudioExportResult result, const std::string& path, const AudioExportError& detail)
+{
+    const QString reason = QString::fromLocal8Bit(detail.reason.c_str());
     switch (result) {
     case AudioExportResult::UnknownFormat:
         return FormatMessage(
@@ -40,9 +63,12 @@ QString Message(AudioExportResult result, const std::string& path, const std::st
     case AudioExportResult::Empty:
         return TranslateString(QStringLiteral("Zpráva neobsahuje žádný tón, není co uložit."));
     case AudioExportResult::EncodeFailed:
-        return FormatMessage(QStringLiteral("Zvuk nelze zakódovat: %s"), QString::fromStdString(detail));
+        return FormatMessage(QStringLiteral("Zvuk nelze zakódovat: %s"), reason);
     case AudioExportResult::WriteFailed:
-        return FormatMessage(QStringLiteral("Soubor \"%s\" nelze uložit."), FromNativePath(path));
+        return Fill(QStringLiteral("Soubor \"%s\" nelze uložit: %s"), {FromNativePath(path), reason});
+    case AudioExportResult::NoSpace:
+        return Fill(QStringLiteral("Na disku není dost místa pro soubor \"%s\": je potřeba %s MB, volných je %s MB."),
+                    {FromNativePath(path), Megabytes(detail.neededBytes, true), Megabytes(detail.availableBytes, false)});
     case AudioExportResult::Ok:
     case AudioExportResult::Cancelled:
         break;
@@ -90,7 +116,7 @@ void AudioExportCommand::Run(QWidget* parent, const std::string& morse, const TT
 {
     // Nothing to hear: say so before asking for a file.
     if (!SoundsAnyTone(morse, NastaveniProgramu)) {
-        MessageBox::critical(parent, Message(AudioExportResult::Empty, {}, {}));
+        MessageBox::critical(parent, Message(AudioExportResult::Empty, {}, {}), ExitStatus::OutputUnwritable);
         return;
     }
     const QString filters = TranslateString(
@@ -106,7 +132,7 @@ void AudioExportCommand::Run(QWidget* parent, const std::string& morse, const TT
     const std::string file = NativePath(path);
     const auto format = AudioFormatFromPath(file);
     if (!format) {
-        MessageBox::critical(parent, Message(AudioExportResult::UnknownFormat, file, {}));
+        MessageBox::critical(parent, Message(AudioExportResult::UnknownFormat, file, {}), ExitStatus::OutputUnwritable);
         return;
     }
 
@@ -154,7 +180,7 @@ bool AudioExportCommand::Export(QWidget* parent, const std::string& morse, const
             return !progress->wasCanceled();
         };
     }
-    std::string detail;
+    AudioExportError detail;
     AudioExportOptions withSpeed = options;
     withSpeed.farnsworthWpm = FarnsworthWpmSetting(VlastniNastaveni);
     const AudioExportResult result =
@@ -163,6 +189,6 @@ bool AudioExportCommand::Export(QWidget* parent, const std::string& morse, const
     if (result == AudioExportResult::Ok)
         return true;
     if (result != AudioExportResult::Cancelled)
-        MessageBox::critical(parent, Message(result, path, detail));
+        MessageBox::critical(parent, Message(result, path, detail), ExitStatus::OutputUnwritable);
     return false;
 }

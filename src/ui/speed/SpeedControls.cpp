@@ -42,7 +42,7 @@ SpeedControls::SpeedControls(QSpinBox* dotLength, QWidget* parent)
     m_farnsworthWpm = new QDoubleSpinBox(this);
     m_farnsworthWpm->setObjectName(QStringLiteral("spinFarnsworthWpm"));
     m_farnsworthWpm->setDecimals(1);
-    m_farnsworthWpm->setRange(1, 100);
+    m_farnsworthWpm->setRange(kSlowestFarnsworthWpm, 100);
     m_farnsworthWpm->setSingleStep(1);
     m_farnsworthInfo = new QLabel(this);
     m_farnsworthInfo->setObjectName(QStringLiteral("labelFarnsworth"));

@@ -161,5 +161,11 @@ TEST(PlaybackSchedule, FarnsworthSettingComesFromOurOwnSpeedSection)
     EXPECT_EQ(FarnsworthWpmSetting(own), 0);
     own.SetDouble(kSpeedSection, kFarnsworthKey, 12, 0);
     EXPECT_EQ(FarnsworthWpmSetting(own), 12);
+    // Below the speed box's range a gap would last hours: the slowest speed it offers is taken.
+    const std::pair<double, double> read[] = {{0.001, 1}, {0.999, 1}, {1, 1}, {0, 0}, {-3, 0}, {500, 100}};
+    for (const auto& [stored, wpm] : read) {
+        own.SetDouble(kSpeedSection, kFarnsworthKey, stored, 0);
+        EXPECT_EQ(FarnsworthWpmSetting(own), wpm) << stored;
+    }
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 
 #include "../support/TempDir.h"
 #include "core/tables/SouboryTabulek.h"
@@ -188,6 +189,18 @@ TEST(NacitaniTabulek, ReplaceAndAppend)
     EXPECT_EQ(NactiAbecedu(t, dir.File("neni.dat"), false, n).Stav, TStavNacteni::SouborChybi);
     EXPECT_EQ(NactiQKody(t, dir.File("neni.dat")).Stav, TStavNacteni::SouborChybi);
     EXPECT_EQ(t.Radky, pred);
+    // An alphabet without one character and its code cannot be read either, and leaves it alone too.
+    const std::pair<const char*, std::string> nepouzitelne[] = {
+        {"empty", ""},
+        {"comments only", "// Znak\r\n// A .-\r\n"},
+        {"characters without codes", "A\r\nB x\r\n"},
+        {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\r\n\xff\xfe \x01\x80\r\n", 19)},
+    };
+    for (const auto& [nazev, obsah] : nepouzitelne) {
+        Zapis(dir.File("spatna.dat"), obsah);
+        EXPECT_EQ(NactiAbecedu(t, dir.File("spatna.dat"), false, n).Stav, TStavNacteni::ChybaCteni) << nazev;
+        EXPECT_EQ(t.Radky, pred) << nazev;
+    }
 
     Zapis(dir.File("qkody.dat"), "// Q\r\nQRL a; b\r\nQTH c\r\n");
     v = NactiQKody(t, dir.File("qkody.dat"));
