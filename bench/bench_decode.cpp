@@ -1,6 +1,7 @@
 // The audio decoder: character error rates on generated signals (clean 5-60 WPM, the noise curve,
 // hand-sent timing, fading, a speed change, drift), next to morse2ascii on the same WAV files in
-// the same run, then the decoding speed against real time.
+// the same run, the characters written on noise alone, then the decoding speed against real time.
+// bench/decode_real.sh runs it after scoring the real recordings beside morse2ascii and multimon-ng.
 //
 //   bench_decode [--no-table] [--keep DIR] [--cases TEXT] [--seeds N] [--no-compare]
 //                [google benchmark options]
@@ -139,13 +140,14 @@ public:
     }
 
     // Runs one signal (averaged over its seeds) through both decoders.
+    // `fixedSeeds` keeps the case's own number of seeds whatever --seeds says.
     void Case(const std::string& name, int seeds, const std::function<std::vector<float>(unsigned, std::string&)>& make,
-              int rate)
+              int rate, bool fixedSeeds = false)
     {
         if (name.find(m_only) == std::string::npos)
             return;
         Row row {name, 0, m_compare ? 0.0 : -1.0};
-        if (seeds > 1)
+        if (seeds > 1 && !fixedSeeds)
             seeds = m_seeds;
         for (unsigned seed = 1; seed <= static_cast<unsigned>(seeds); ++seed) {
             std::string text;
@@ -229,11 +231,82 @@ void CerTable(const std::string& folder, const std::string& only, int seeds, boo
         ms::Options o {.rate = kRate, .wpm = 18, .snrDb = 10, .seed = seed};
         return ms::SpeedChange(ms::Notation(first), ms::Notation(second), o, 28);
     }, kRate);
+    // An independent generator's kind of signal: twelve texts and seeds whatever --seeds says.
+    for (double snr : {-10.0, -12.0}) {
+        char name[64];
+        std::snprintf(name, sizeof name, "white noise %+5.1f dB, 12 texts", snr);
+        table.Case(name, 12, [&](unsigned seed, std::string& text) {
+            text = Text(seed);
+            ms::Options o {.rate = kRate, .wpm = 20, .snrDb = snr, .seed = seed};
+            return ms::Signal(ms::Notation(text), o);
+        }, kRate, true);
+    }
+    table.Case("deep fade -30 dB for 5 s, +6 dB band noise", 3, [&](unsigned seed, std::string& text) {
+        text = Text(seed) + " " + Text(seed + 50);
+        ms::Options o {.rate = kRate, .wpm = 22, .dropAtS = 14, .seed = seed};
+        auto samples = ms::Signal(ms::Notation(text), o);
+        ms::AddBandNoise(samples, kRate, o.amplitude / std::sqrt(2.0) / std::pow(10.0, 6.0 / 20), 0, seed);
+        return samples;
+    }, kRate);
+    table.Case("weighting 1 : 2.5 : 0.48, 13 WPM, +15 dB", 3, [&](unsigned seed, std::string& text) {
+        text = Text(seed);
+        ms::Options o {.rate = kRate, .wpm = 13, .snrDb = 15, .weight = 0.35, .seed = seed};
+        return ms::Signal(ms::Notation(text), o);
+    }, kRate);
+    table.Case("Farnsworth 20/10, +10 dB", 3, [&](unsigned seed, std::string& text) {
+        text = Text(seed);
+        ms::Options o {.rate = kRate, .wpm = 20, .snrDb = 10, .farnsworthWpm = 10, .seed = seed};
+        return ms::Signal(ms::Notation(text), o);
+    }, kRate);
+    table.Case("hand-sent, word gaps of 5, +10 dB", 3, [&](unsigned seed, std::string& text) {
+        text = Text(seed);
+        ms::Options o {.rate = kRate, .wpm = 18, .snrDb = 10, .jitter = 0.12, .wordGapDots = 5, .seed = seed};
+        return ms::Signal(ms::Notation(text), o);
+    }, kRate);
     table.Case("drift 20 Hz, +10 dB", 3, [&](unsigned seed, std::string& text) {
         text = Text(seed);
         ms::Options o {.rate = kRate, .wpm = 20, .snrDb = 10, .driftHz = 20, .seed = seed};
         return ms::Signal(ms::Notation(text), o);
     }, kRate);
+    std::printf("\n");
+}
+
+// Noise alone, a minute of it: how many characters each decoder writes.
+void NoiseTable(const std::string& folder, const std::string& only, bool compare)
+{
+    compare = compare && HaveMorse2ascii();
+    constexpr int kRate = 16000;
+    struct Noise
+    {
+        const char* name;
+        double crashesPerSecond;
+    };
+    const Noise kinds[] = {{"60 s white noise", -1}, {"60 s band noise with static crashes", 2}};
+    std::printf("Characters written on noise alone\n");
+    std::printf("%-44s %10s %14s\n", "case", "Raviziv", compare ? "morse2ascii" : "(no morse2ascii)");
+    for (const Noise& kind : kinds) {
+        if (std::string(kind.name).find(only) == std::string::npos)
+            continue;
+        std::vector<float> samples(static_cast<size_t>(60 * kRate), 0.0f);
+        if (kind.crashesPerSecond < 0) {
+            std::mt19937 random(11);
+            std::normal_distribution<double> white(0.0, 0.1);
+            for (float& s : samples)
+                s = static_cast<float>(white(random));
+        } else {
+            ms::AddBandNoise(samples, kRate, 0.1, kind.crashesPerSecond, 11);
+        }
+        auto count = [](const std::string& text) {
+            return std::count_if(text.begin(), text.end(), [](char c) { return c != ' '; });
+        };
+        std::printf("%-44s %10ld", kind.name, static_cast<long>(count(DecodeOurs(samples, kRate))));
+        if (compare) {
+            const std::string wav = folder + "/noise.wav";
+            WriteWav(wav, samples, kRate);
+            std::printf(" %14ld", static_cast<long>(count(DecodeMorse2ascii(wav))));
+        }
+        std::printf("\n");
+    }
     std::printf("\n");
 }
 
@@ -294,6 +367,7 @@ int main(int argc, char** argv)
             std::filesystem::create_directories(folder);
         }
         CerTable(folder, only, seeds, compare);
+        NoiseTable(folder, only, compare);
         if (keep.empty())
             std::filesystem::remove_all(folder);
     }

@@ -31,6 +31,16 @@ constexpr double kSteadyVariation = 0.24;
 // beats the classifier up to 25 WPM (3.2 against 4.6 %), is alike at 30 WPM (5.3 against 5.9 % on
 // six texts, 6.7 against 5.4 on four) and worse at 40 WPM (about 9-11 against 7 %).
 constexpr double kSequenceMinDotMs = 44;
+
+// The unit the filter is matched to. In a clear signal it is the shortest run the sender keys:
+// with heavy weighting the gaps inside characters are much shorter than the dots, and a filter
+// as long as a dot would fill them, merge every character into one long mark and, taking that
+// for a slower speed, lengthen itself further. In a weak signal noise splits runs and shortens
+// them at random, and the unit (which averages marks and gaps) is steadier.
+double FilterUnit(const TimingClassifier& classifier, const EnvelopeThreshold& threshold)
+{
+    return threshold.contrast() > kSequenceContrast ? classifier.shortestMs() : classifier.dotMs();
+}
 } // namespace
 
 struct MorseDecoder::Pipeline
@@ -192,7 +202,7 @@ void MorseDecoder::startMain(double unit)
     learning->classifier.setEnvelope(&learning->threshold);
     learning->start(held.data(), held.size());
     learning->finish();
-    const double learnt = learning->classifier.dotMs() > 0 ? learning->classifier.dotMs() : unit;
+    const double learnt = learning->classifier.dotMs() > 0 ? FilterUnit(learning->classifier, learning->threshold) : unit;
     m_main = makePipeline(kFilterDots * std::clamp(learnt, kMinDotMs, kMaxDotMs));
     m_main->classifier.startFrom(learning->classifier);
     m_main->detector.setCoherent(true);
@@ -214,7 +224,7 @@ void MorseDecoder::startMain(double unit)
 
 void MorseDecoder::follow()
 {
-    const double dot = m_main->classifier.dotMs();
+    const double dot = FilterUnit(m_main->classifier, m_main->threshold);
     if (dot <= 0)
         return;
     const double unit = std::clamp(dot, kMinDotMs, kMaxDotMs);
@@ -273,7 +283,7 @@ void MorseDecoder::process(const float* samples, size_t n)
     const double heard = static_cast<double>(m_held.size() - m_heldAtTone) / m_rate;
     const Pipeline* best = bestProbe();
     if (best != nullptr && (allReady || heard > kProbeSeconds))
-        startMain(best->classifier.dotMs());
+        startMain(FilterUnit(best->classifier, best->threshold));
     else if (static_cast<double>(m_held.size()) > kHeldSeconds * m_rate)
         startMain(kDefaultFilterMs);
 }
@@ -284,7 +294,7 @@ void MorseDecoder::finish()
         for (auto& probe : m_probes)
             probe->finish();
         if (const Pipeline* best = bestProbe())
-            startMain(best->classifier.dotMs());
+            startMain(FilterUnit(best->classifier, best->threshold));
     }
     if (m_main) {
         m_main->finish();

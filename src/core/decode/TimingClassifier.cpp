@@ -24,6 +24,16 @@ constexpr double kStrengthWeight = 0.1;
 // element gap to a character gap, not halfway.
 constexpr double kWeakSplit = 0.75;
 constexpr double kDecisionShare = 0.9;
+// The sender's spacing is learnt from this many recent gaps between characters, once there are a
+// few, and split into character and word gaps where two groups of at least kMinGroup stand this
+// far apart.
+constexpr size_t kSpacingGaps = 40;
+constexpr size_t kMinSpacingGaps = 8;
+constexpr size_t kMinGroup = 2;
+constexpr double kWordOverCharacter = 1.6;
+constexpr double kPauseWordGaps = 4;
+constexpr double kParted = 0.8;
+constexpr double kCharacterOverElement = 2;
 constexpr size_t kMaxCodeStates = size_t {1} << 20;
 
 // Centres of two clusters of lengths (on a log scale, where timing errors are proportional).
@@ -123,6 +133,8 @@ void TimingClassifier::startFrom(const TimingClassifier& learnt)
     m_elementGap = learnt.m_elementGap;
     m_characterGap = learnt.m_characterGap;
     m_wordGap = learnt.m_wordGap;
+    m_spacing = learnt.m_spacing;
+    m_spacingNext = learnt.m_spacingNext;
     m_strength = learnt.m_strength;
     std::vector<KeyRun> held;
     held.swap(m_held);
@@ -229,7 +241,9 @@ double TimingClassifier::characterSplit() const
 void TimingClassifier::gap(double ms)
 {
     const double firstSplit = std::sqrt(m_elementGap * m_characterGap);
-    const double secondSplit = std::sqrt(m_characterGap * m_wordGap);
+    const double secondSplit = wordSplit();
+    if (ms > firstSplit)
+        learnSpacing(ms);
     if (ms < 2 * m_wordGap) {
         m_fitSum += std::min({std::abs(std::log(ms / m_elementGap)), std::abs(std::log(ms / m_characterGap)),
                               std::abs(std::log(ms / m_wordGap))});
@@ -257,13 +271,67 @@ void TimingClassifier::gap(double ms)
     }
 }
 
+void TimingClassifier::learnSpacing(double ms)
+{
+    // A pause in the sending says nothing about the spacing, nor do the runs noise cuts out of a
+    // weak signal.
+    if (ms > kPauseWordGaps * m_wordGap || m_quality < kResyncQuality)
+        return;
+    if (m_spacing.size() < kSpacingGaps)
+        m_spacing.push_back(std::log(ms));
+    else
+        m_spacing[m_spacingNext] = std::log(ms);
+    m_spacingNext = (m_spacingNext + 1) % kSpacingGaps;
+    if (m_spacing.size() < kMinSpacingGaps)
+        return;
+    // The gaps between characters fall in two groups when the sender keeps words apart: the
+    // character gaps and the longer word gaps, wherever this sender puts them (a hand-sender's
+    // short word gaps, Farnsworth spacing's long character gaps). They are parted where the two
+    // groups are each the tightest (on a log scale, where timing errors are proportional).
+    std::vector<double> sorted = m_spacing;
+    std::sort(sorted.begin(), sorted.end());
+    const double count = static_cast<double>(sorted.size());
+    double total = 0;
+    for (double v : sorted)
+        total += v;
+    size_t cut = 0;
+    double best = 0, below = 0;
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        below += sorted[i - 1];
+        if (i < kMinGroup || i + kMinGroup > sorted.size())
+            continue;
+        const double n = static_cast<double>(i);
+        const double difference = below / n - (total - below) / (count - n);
+        const double between = n * (count - n) * difference * difference;
+        if (between > best) {
+            best = between;
+            cut = i;
+        }
+    }
+    // Two groups only when they stand clearly apart: most of the spread lies between them.
+    double spread = 0;
+    for (double v : sorted)
+        spread += (v - total / count) * (v - total / count);
+    if (cut == 0 || best < kParted * count * spread)
+        return;
+    double low = 0, high = 0;
+    for (size_t i = 0; i < sorted.size(); ++i)
+        (i < cut ? low : high) += sorted[i];
+    low = std::exp(low / static_cast<double>(cut));
+    high = std::exp(high / static_cast<double>(sorted.size() - cut));
+    if (high / low < kWordOverCharacter || low < kCharacterOverElement * m_elementGap)
+        return;
+    m_characterGap = std::max(low, 1.8 * m_elementGap);
+    m_wordGap = std::clamp(high, 1.4 * m_characterGap, 4.0 * m_characterGap);
+}
+
 void TimingClassifier::idle(double ms)
 {
     if (!m_ready)
         return;
     if (ms > characterSplit())
         endCharacter();
-    if (ms > std::sqrt(m_characterGap * m_wordGap))
+    if (ms > wordSplit())
         endWord();
 }
 
@@ -283,7 +351,7 @@ void TimingClassifier::endCharacter()
         // Noise the amplitudes dropped may have cut a word gap in two gaps that each looked
         // shorter: the quiet from the last character written to this one decides.
         if (piece.from >= 0 && m_writtenEnd >= 0 && !m_wordAfterLast && m_anyWritten &&
-            static_cast<double>(piece.from - m_writtenEnd) * m_envelope->tickMs() > std::sqrt(m_characterGap * m_wordGap))
+            static_cast<double>(piece.from - m_writtenEnd) * m_envelope->tickMs() > wordSplit())
             m_notation += '/';
         if (piece.to >= 0)
             m_writtenEnd = piece.to;
@@ -473,8 +541,12 @@ bool TimingClassifier::decideOnAmplitudes()
     // In a clear signal the edges are exact and uneven hand-sent timing must stay as it was sent.
     // (A character held over a gap that may have ended it is parted by the amplitudes, whatever
     // the contrast is now.)
-    if (m_envelope->contrast() > kSoftContrast && !heldOverGap)
+    if (m_envelope->contrast() > kSoftContrast && !heldOverGap) {
+        // And so are its edges, which the amplitudes' reading places by the nominal lengths.
+        m_decidedFrom = start;
+        m_decidedTo = end;
         return true;
+    }
     // Of several characters, each must stand out on its own: noise in a word gap that the trigger
     // joined to the next character is no character.
     for (Piece& piece : m_pieces) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +38,9 @@ public:
 
     // The unit (dot length) in ms once known, else 0.
     double dotMs() const;
+    // The shortest run the sender keys: the dot or the gap inside a character, whichever is
+    // shorter (heavy weighting shortens the gaps, light weighting the marks); 0 until known.
+    double shortestMs() const { return m_ready ? std::min(m_dotMs, m_elementGap) : 0; }
     bool ready() const { return m_ready; }
     // How badly the runs heard so far fit the learnt lengths: the mean distance, on a log scale,
     // from each run to the nearest class. Clean keying fits closely; noise and smearing do not.
@@ -73,6 +78,10 @@ private:
     void endCharacter();
     // The gap after which a character is complete.
     double characterSplit() const;
+    // The gap after which a word is complete.
+    double wordSplit() const { return std::sqrt(m_characterGap * m_wordGap); }
+    // Learns the sender's own character and word gaps from the gaps between characters heard.
+    void learnSpacing(double ms);
     void endWord();
     void resync();
     // Reads the character's span again from the amplitudes: the marks and gaps that best explain
@@ -89,6 +98,8 @@ private:
     std::vector<KeyRun> m_held;         // runs before the first unit estimate
     double m_dotMs = 0, m_dashMs = 0;   // learnt lengths, ms
     double m_elementGap = 0, m_characterGap = 0, m_wordGap = 0;
+    std::vector<double> m_spacing;      // recent gaps between characters (log ms), a ring
+    size_t m_spacingNext = 0;
     std::vector<double> m_recentMarks;  // for finding a sudden change of speed
     double m_suggestedDot = 0;          // the new dot length the last stretch of marks suggested
     std::string m_character;            // elements of the character being heard

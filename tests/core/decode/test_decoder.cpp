@@ -435,3 +435,57 @@ TEST(MorseDecoder, WeakSignalGetsItsSpeedRight)
         EXPECT_NEAR(decoder.wpm(), 20, 3);
     }
 }
+
+namespace
+{
+// The Cer of the last `tail` characters of the reference against as many of the decoded text.
+double TailCer(const std::string& reference, const std::string& decoded, size_t tail)
+{
+    const std::string want = reference.substr(reference.size() - std::min(tail, reference.size()));
+    const std::string got = decoded.substr(decoded.size() - std::min(tail, decoded.size()));
+    return ms::Cer(want, got);
+}
+} // namespace
+
+TEST(MorseDecoder, RecoversAfterADeepFade)
+{
+    // The tone sinks 30 dB into the noise for five seconds and comes back: the levels and the
+    // speed learnt in the fade must not stay behind, the text after it reads as before.
+    ms::Options o {.rate = 8000, .wpm = 22, .snrDb = 12, .dropAtS = 14, .seed = 3};
+    const std::string text = kLongText + " " + kLongText;
+    const std::string decoded = Decode(ms::Signal(ms::Notation(text), o), o.rate);
+    EXPECT_LE(TailCer(text, decoded, 80), 0.05) << decoded;
+}
+
+TEST(MorseDecoder, ReadsWeightedKeying)
+{
+    // A beacon keyer's heavy weighting: dots, dashes and the gaps inside characters 1 : 2.5 : 0.48.
+    // Read beyond the first stretch the start is learnt from, the short gaps must stay gaps.
+    ms::Options o {.rate = 8000, .wpm = 13, .snrDb = 15, .weight = 0.35, .seed = 2};
+    std::string text;
+    for (int i = 0; i < 4; ++i)
+        text += (i > 0 ? " " : "") + std::string("HI HI DE OK1RAV BEACON JN79 OK1RAV");
+    const std::string decoded = Decode(ms::Signal(ms::Notation(text), o), o.rate);
+    EXPECT_LE(ms::Cer(text, decoded), 0.03) << decoded;
+}
+
+TEST(MorseDecoder, JudgesWordGapsByTheSendersOwnSpacing)
+{
+    // Farnsworth spacing (characters at 20 WPM, gaps at 10) stretches character gaps past the
+    // usual word gap; a hand-sender's word gaps are only a little longer than his character gaps.
+    // Either way the sender's own two kinds of gap tell characters from words.
+    struct Case
+    {
+        const char* name;
+        ms::Options options;
+    };
+    const Case cases[] = {
+        {"Farnsworth 20/10", {.rate = 8000, .wpm = 20, .snrDb = 15, .farnsworthWpm = 10, .seed = 4}},
+        {"hand-sent, word gaps of 5", {.rate = 8000, .wpm = 18, .snrDb = 15, .jitter = 0.12, .wordGapDots = 5, .seed = 6}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = kLongText;
+        const std::string decoded = Decode(ms::Signal(ms::Notation(text), c.options), c.options.rate);
+        EXPECT_LE(ms::Cer(text, decoded), 0.03) << c.name << ": " << decoded;
+    }
+}

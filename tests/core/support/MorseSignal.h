@@ -39,8 +39,14 @@ struct Options
     double driftHz = 0;         // the tone moves by this much from start to end
     int wordGapDots = 7;
     double leadMs = 600;        // silence (or noise) before the first and after the last element
+    double farnsworthWpm = 0;   // the gaps between characters and words at this lower speed
+    double weight = 0;          // a weighted keyer: every mark this many dots longer, the gap after it shorter
+    double dropAtS = -1;        // a deep fade: from here (s) the tone sinks
+    double dropForS = 5;        // stays down this long
+    double dropDb = 30;         // by this much, and comes back (each slope a second)
     unsigned seed = 1;
     double amplitude = 0.5;
+    double edgeMs = 5;          // raised-cosine rise and fall of each element
 };
 
 inline TNastaveniProgramu Settings(const Options& o)
@@ -86,8 +92,9 @@ inline std::string Notation(std::string_view utf8)
 inline std::vector<Tone> Tones(std::string_view notation, const Options& o, int64_t offset = 0)
 {
     std::vector<Tone> tones;
-    for (const ScheduledTone& t : BuildSchedule(notation, Settings(o), o.rate).tones)
-        tones.push_back({t.start + offset, t.length});
+    const auto extra = static_cast<int64_t>(std::lround(o.weight * o.rate * 1.2 / o.wpm));
+    for (const ScheduledTone& t : BuildSchedule(notation, Settings(o), o.rate, o.farnsworthWpm).tones)
+        tones.push_back({t.start + offset, t.length + extra});
     return tones;
 }
 
@@ -113,13 +120,13 @@ inline std::vector<Tone> Jitter(const std::vector<Tone>& tones, const Options& o
     return out;
 }
 
-// The keyed tone with 5 ms raised-cosine edges, faded, drifting and in white noise as asked.
+// The keyed tone with raised-cosine edges, faded, drifting and in white noise as asked.
 inline std::vector<float> Render(const std::vector<Tone>& tones, const Options& o)
 {
     const auto lead = static_cast<int64_t>(o.leadMs * o.rate / 1000);
     const int64_t end = tones.empty() ? 0 : tones.back().start + tones.back().length;
     std::vector<float> out(static_cast<size_t>(end + 2 * lead), 0.0f);
-    const double edge = 0.005 * o.rate;
+    const double edge = o.edgeMs / 1000 * o.rate;
     const double total = static_cast<double>(out.size());
     std::vector<double> key(out.size(), 0.0);
     for (const Tone& t : tones) {
@@ -136,6 +143,11 @@ inline std::vector<float> Render(const std::vector<Tone>& tones, const Options& 
         const double hz = o.toneHz + o.driftHz * static_cast<double>(i) / total;
         phase += 2 * std::numbers::pi * hz / o.rate;
         double gain = o.amplitude;
+        if (o.dropAtS >= 0) {
+            // Down over a second, held, up over a second.
+            const double into = std::min(seconds - o.dropAtS, o.dropAtS + o.dropForS + 1 - seconds);
+            gain *= std::pow(10.0, -o.dropDb * std::clamp(into, 0.0, 1.0) / 20);
+        }
         if (o.fadeDepthDb > 0) {
             const double db = -o.fadeDepthDb / 2 * (1 - std::cos(2 * std::numbers::pi * o.fadeHz * seconds));
             gain *= std::pow(10.0, db / 20);
@@ -174,6 +186,40 @@ inline std::vector<float> SpeedChange(std::string_view first, std::string_view s
     for (const Tone& t : Tones(second, fast, end + gap))
         tones.push_back(t);
     return Render(tones, o);
+}
+
+// Band noise: white noise through the receiver's 300-2700 Hz passband, with static crashes (short
+// loud bursts, decaying within tens of ms) about `crashesPerSecond` times a second, added to
+// `samples` at `noiseRms`.
+inline void AddBandNoise(std::vector<float>& samples, int rate, double noiseRms, double crashesPerSecond, unsigned seed)
+{
+    std::mt19937 random(seed * 104729u + 3u);
+    std::normal_distribution<double> white(0.0, 1.0);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    // Two one-pole high-passes at 300 Hz and two low-passes at 2700 Hz.
+    const double high = std::exp(-2 * std::numbers::pi * 300.0 / rate);
+    const double low = std::exp(-2 * std::numbers::pi * 2700.0 / rate);
+    double h1 = 0, h2 = 0, x1 = 0, x2 = 0, l1 = 0, l2 = 0;
+    std::vector<double> band(samples.size());
+    double power = 0;
+    double crash = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (uniform(random) < crashesPerSecond / rate)
+            crash = 8 + 24 * uniform(random);
+        crash *= std::exp(-1.0 / (0.02 * rate));
+        const double x = white(random) * (1 + crash);
+        h1 = high * (h1 + x - x1);
+        x1 = x;
+        h2 = high * (h2 + h1 - x2);
+        x2 = h1;
+        l1 += (1 - low) * (h2 - l1);
+        l2 += (1 - low) * (l1 - l2);
+        band[i] = l2;
+        power += crash > 0.01 ? 0 : l2 * l2;
+    }
+    const double scale = noiseRms / std::sqrt(std::max(power / static_cast<double>(samples.size()), 1e-30));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] += static_cast<float>(band[i] * scale);
 }
 
 // Character error rate: edit distance over the reference length.
