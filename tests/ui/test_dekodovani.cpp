@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -77,6 +78,7 @@ private slots:
     void badInputGivesAMessageAndKeepsTheText_data();
     void badInputGivesAMessageAndKeepsTheText();
     void noInputDeviceGivesAMessage();
+    void listenToggledQuicklyWithTextInTheBoxes();
     void unattendedInput_data();
     void unattendedInput();
 
@@ -187,6 +189,39 @@ void TestDekodovani::noInputDeviceGivesAMessage()
     QVERIFY(!m_form->Dekodovani->Posloucha());
     QCOMPARE(MessageBox::shownMessages().size(), 1);
     QVERIFY(MessageBox::shownMessages().first().contains(QStringLiteral("vstupní zařízení")));
+}
+
+void TestDekodovani::listenToggledQuicklyWithTextInTheBoxes()
+{
+    SetCaptureFactory([] { return std::make_unique<BufferCapture>(Signal("PARIS PARIS", 6), kRate, 1280); });
+    // Long enough that a translation lets events through on its way.
+    m_form->memoZadani->setPlainText(QStringLiteral("CQ CQ DE OK1RAV ").repeated(50));
+    m_form->SpustitPrelozit(m_form->menu("menuPrelozit"));
+    auto* toggle = m_form->findChild<QToolButton*>(QStringLiteral("toolPoslouchat"));
+    QVERIFY(toggle != nullptr);
+    // Twelve clicks as fast as events come: the later ones arrive while stopping translates.
+    int clicks = 0;
+    std::vector<std::unique_ptr<QTimer>> timers;
+    for (int i = 0; i < 12; ++i) {
+        auto& timer = timers.emplace_back(std::make_unique<QTimer>());
+        timer->setSingleShot(true);
+        connect(timer.get(), &QTimer::timeout, toggle, [toggle, &clicks] {
+            toggle->click();
+            ++clicks;
+        });
+        timer->start(0);
+    }
+    QTRY_COMPARE(clicks, 12);
+    QTest::qWait(200);
+    // Whatever the last click left, the button, the menu and the state agree, and a further
+    // click still works.
+    QCOMPARE(toggle->isChecked(), m_form->Dekodovani->Posloucha());
+    QCOMPARE(m_form->menu("menuPoslouchat")->isChecked(), m_form->Dekodovani->Posloucha());
+    if (m_form->Dekodovani->Posloucha())
+        toggle->click();
+    QVERIFY(!m_form->Dekodovani->Posloucha());
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(m_form->memoZadani->toPlainText().startsWith(QStringLiteral("CQ CQ DE OK1RAV")));
 }
 
 void TestDekodovani::unattendedInput_data()

@@ -43,6 +43,8 @@ private:
     std::optional<std::string> Dekodovat(const QString& cesta);
     std::vector<std::string> KodyPrekladu() const;
     void Poslech();
+    // Decodes what the input took since the last call and appends it; true when a word has just ended.
+    bool Prijmout(AudioCapture& capture, MorseDecoder& decoder);
     // Appends heard notation at the end of the source box; true when a word has just ended.
     bool Pripojit(const std::string& notace);
     void UkazStav(double toneHz, double wpm, double jistota);
