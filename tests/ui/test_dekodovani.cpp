@@ -79,6 +79,8 @@ private slots:
     void badInputGivesAMessageAndKeepsTheText();
     void noInputDeviceGivesAMessage();
     void listenToggledQuicklyWithTextInTheBoxes();
+    void transmissionsAfterAPause_data();
+    void transmissionsAfterAPause();
     void unattendedInput_data();
     void unattendedInput();
 
@@ -222,6 +224,49 @@ void TestDekodovani::listenToggledQuicklyWithTextInTheBoxes()
     QVERIFY(!m_form->Dekodovani->Posloucha());
     QVERIFY(!toggle->isChecked());
     QVERIFY(m_form->memoZadani->toPlainText().startsWith(QStringLiteral("CQ CQ DE OK1RAV")));
+}
+
+void TestDekodovani::transmissionsAfterAPause_data()
+{
+    QTest::addColumn<double>("pauseSeconds");
+    QTest::addColumn<double>("snrDb");
+    QTest::newRow("5 s of silence") << 5.0 << std::numeric_limits<double>::infinity();
+    QTest::newRow("45 s of silence") << 45.0 << std::numeric_limits<double>::infinity();
+    QTest::newRow("30 s of a noise floor") << 30.0 << 10.0;
+}
+
+// The same call heard twice with a pause between: both read as the first one does, and the pause is
+// no text.
+void TestDekodovani::transmissionsAfterAPause()
+{
+    QFETCH(double, pauseSeconds);
+    QFETCH(double, snrDb);
+    ms::Options o;
+    o.rate = kRate;
+    o.snrDb = snrDb;
+    const std::vector<float> call = ms::Signal(ms::Notation("CQ DE OK1RAV K"), o);
+    ms::Options pause = o;
+    pause.leadMs = pauseSeconds * 500;
+    pause.seed = 2;
+    std::vector<float> heard = call;
+    const std::vector<float> between = ms::Render({}, pause);
+    heard.insert(heard.end(), between.begin(), between.end());
+    heard.insert(heard.end(), call.begin(), call.end());
+    BufferCapture* capture = nullptr;
+    // Half a second of sound at each tick.
+    SetCaptureFactory([&capture, &heard] {
+        auto made = std::make_unique<BufferCapture>(heard, kRate, kRate / 2);
+        capture = made.get();
+        return made;
+    });
+    m_form->memoZadani->clear();
+    auto* toggle = m_form->findChild<QToolButton*>(QStringLiteral("toolPoslouchat"));
+    toggle->click();
+    QTRY_VERIFY_WITH_TIMEOUT(capture->Finished(), 30000);
+    QTest::qWait(100);
+    toggle->click();
+    QCOMPARE(m_form->memoPreklad->toPlainText().toUpper(), QStringLiteral("CQ DE OK1RAV K CQ DE OK1RAV K"));
+    QVERIFY(MessageBox::shownMessages().isEmpty());
 }
 
 void TestDekodovani::unattendedInput_data()

@@ -15,6 +15,7 @@
 
 #include "TMainForm.h"
 #include "core/decode/MorseDecoder.h"
+#include "core/listen/LiveDecoder.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "decode/UkazatelPoslechu.h"
 #include "dialogs/FileDialog.h"
@@ -192,9 +193,8 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
             MessageBox::critical(m_okno, TranslateString(QStringLiteral("Žádné vstupní zařízení pro poslech není k dispozici.")));
             return;
         }
-        m_decoder = std::make_unique<MorseDecoder>(m_capture->Rate(), NastaveniProgramu.StandardniTecka,
-                                                   NastaveniProgramu.StandardniCarka);
-        m_decoder->setCodes(KodyPrekladu());
+        m_decoder = std::make_unique<LiveDecoder>(m_capture->Rate(), NastaveniProgramu.StandardniTecka,
+                                                  NastaveniProgramu.StandardniCarka, KodyPrekladu());
         m_jistotaSoucet = 0;
         m_znaku = 0;
         // What is heard now is a new word after the text already in the box.
@@ -210,7 +210,7 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
         // Listening has ended before anything below runs: the translation at the end lets events
         // through, and a click meanwhile may start listening anew.
         const std::unique_ptr<AudioCapture> capture = std::move(m_capture);
-        const std::unique_ptr<MorseDecoder> decoder = std::move(m_decoder);
+        const std::unique_ptr<LiveDecoder> decoder = std::move(m_decoder);
         m_casovac->stop();
         m_toolPoslouchat->setChecked(false);
         m_menuPoslouchat->setChecked(false);
@@ -233,13 +233,13 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
     m_menuPoslouchat->setChecked(zapnout);
 }
 
-bool DekodovaniZvuku::Prijmout(AudioCapture& capture, MorseDecoder& decoder)
+bool DekodovaniZvuku::Prijmout(AudioCapture& capture, LiveDecoder& decoder)
 {
     capture.Take(m_blok);
     if (!m_blok.empty())
         decoder.process(m_blok.data(), m_blok.size());
-    for (const DecodedCharacter& znak : decoder.takeCharacters()) {
-        m_jistotaSoucet += znak.confidence;
+    for (const float jistota : decoder.takeConfidences()) {
+        m_jistotaSoucet += jistota;
         ++m_znaku;
     }
     return Pripojit(decoder.takeNotation());
@@ -275,7 +275,7 @@ bool DekodovaniZvuku::Pripojit(const std::string& notace)
     QTextCursor kurzor(m_okno->memoZadani->document());
     kurzor.movePosition(QTextCursor::End);
     kurzor.insertText(FromCp1250Raw(text));
-    return m_slovoSkoncilo;
+    return m_slovoSkoncilo || text.find("//") != std::string::npos;
 }
 
 void DekodovaniZvuku::UkazStav(double toneHz, double wpm, double jistota)
