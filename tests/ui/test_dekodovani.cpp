@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -77,6 +78,9 @@ private slots:
     void badInputGivesAMessageAndKeepsTheText_data();
     void badInputGivesAMessageAndKeepsTheText();
     void noInputDeviceGivesAMessage();
+    void listenToggledQuicklyWithTextInTheBoxes();
+    void transmissionsAfterAPause_data();
+    void transmissionsAfterAPause();
     void unattendedInput_data();
     void unattendedInput();
 
@@ -187,6 +191,82 @@ void TestDekodovani::noInputDeviceGivesAMessage()
     QVERIFY(!m_form->Dekodovani->Posloucha());
     QCOMPARE(MessageBox::shownMessages().size(), 1);
     QVERIFY(MessageBox::shownMessages().first().contains(QStringLiteral("vstupní zařízení")));
+}
+
+void TestDekodovani::listenToggledQuicklyWithTextInTheBoxes()
+{
+    SetCaptureFactory([] { return std::make_unique<BufferCapture>(Signal("PARIS PARIS", 6), kRate, 1280); });
+    // Long enough that a translation lets events through on its way.
+    m_form->memoZadani->setPlainText(QStringLiteral("CQ CQ DE OK1RAV ").repeated(50));
+    m_form->SpustitPrelozit(m_form->menu("menuPrelozit"));
+    auto* toggle = m_form->findChild<QToolButton*>(QStringLiteral("toolPoslouchat"));
+    QVERIFY(toggle != nullptr);
+    // Twelve clicks as fast as events come: the later ones arrive while stopping translates.
+    int clicks = 0;
+    std::vector<std::unique_ptr<QTimer>> timers;
+    for (int i = 0; i < 12; ++i) {
+        auto& timer = timers.emplace_back(std::make_unique<QTimer>());
+        timer->setSingleShot(true);
+        connect(timer.get(), &QTimer::timeout, toggle, [toggle, &clicks] {
+            toggle->click();
+            ++clicks;
+        });
+        timer->start(0);
+    }
+    QTRY_COMPARE(clicks, 12);
+    QTest::qWait(200);
+    // Whatever the last click left, the button, the menu and the state agree, and a further
+    // click still works.
+    QCOMPARE(toggle->isChecked(), m_form->Dekodovani->Posloucha());
+    QCOMPARE(m_form->menu("menuPoslouchat")->isChecked(), m_form->Dekodovani->Posloucha());
+    if (m_form->Dekodovani->Posloucha())
+        toggle->click();
+    QVERIFY(!m_form->Dekodovani->Posloucha());
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(m_form->memoZadani->toPlainText().startsWith(QStringLiteral("CQ CQ DE OK1RAV")));
+}
+
+void TestDekodovani::transmissionsAfterAPause_data()
+{
+    QTest::addColumn<double>("pauseSeconds");
+    QTest::addColumn<double>("snrDb");
+    QTest::newRow("5 s of silence") << 5.0 << std::numeric_limits<double>::infinity();
+    QTest::newRow("45 s of silence") << 45.0 << std::numeric_limits<double>::infinity();
+    QTest::newRow("30 s of a noise floor") << 30.0 << 10.0;
+}
+
+// The same call heard twice with a pause between: both read as the first one does, and the pause is
+// no text.
+void TestDekodovani::transmissionsAfterAPause()
+{
+    QFETCH(double, pauseSeconds);
+    QFETCH(double, snrDb);
+    ms::Options o;
+    o.rate = kRate;
+    o.snrDb = snrDb;
+    const std::vector<float> call = ms::Signal(ms::Notation("CQ DE OK1RAV K"), o);
+    ms::Options pause = o;
+    pause.leadMs = pauseSeconds * 500;
+    pause.seed = 2;
+    std::vector<float> heard = call;
+    const std::vector<float> between = ms::Render({}, pause);
+    heard.insert(heard.end(), between.begin(), between.end());
+    heard.insert(heard.end(), call.begin(), call.end());
+    BufferCapture* capture = nullptr;
+    // Half a second of sound at each tick.
+    SetCaptureFactory([&capture, &heard] {
+        auto made = std::make_unique<BufferCapture>(heard, kRate, kRate / 2);
+        capture = made.get();
+        return made;
+    });
+    m_form->memoZadani->clear();
+    auto* toggle = m_form->findChild<QToolButton*>(QStringLiteral("toolPoslouchat"));
+    toggle->click();
+    QTRY_VERIFY_WITH_TIMEOUT(capture->Finished(), 30000);
+    QTest::qWait(100);
+    toggle->click();
+    QCOMPARE(m_form->memoPreklad->toPlainText().toUpper(), QStringLiteral("CQ DE OK1RAV K CQ DE OK1RAV K"));
+    QVERIFY(MessageBox::shownMessages().isEmpty());
 }
 
 void TestDekodovani::unattendedInput_data()

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "core/settings/NastaveniProgramu.h"
 #include "core/tables/Tabulka.h"
@@ -30,6 +31,9 @@ struct KeyMark
 // starts at the set dot length and then follows what the user keys: dots, dashes and the gaps inside
 // characters all measure it, slowly while they agree with it and fast once several in a row say the
 // speed has changed. Lengths in between are told apart near the geometric mean of the two ideals.
+// A new sender may key at any speed: until the first few characters are in, the unit is fitted to
+// everything keyed so far and the whole start is read again with it, so the first word comes out
+// right too.
 class KeyDecoder
 {
 public:
@@ -44,7 +48,7 @@ public:
     // The key has been up until `ms`: a silence long enough ends the character or the word now,
     // without waiting for the next key-down.
     void Idle(double ms);
-    // Forgets what was keyed; the speed it learnt stays.
+    // Forgets what was keyed; the speed it learnt stays until the next keying shows another.
     void Clear();
 
     const std::string& Notation() const { return m_notation; }
@@ -55,6 +59,18 @@ public:
     bool Down() const { return m_down; }
 
 private:
+    struct Edge
+    {
+        bool down;
+        double ms;
+    };
+    void Press(double ms);
+    void Release(double ms);
+    // While the start is being learnt: fits the unit to what was keyed and reads it all again.
+    void Relearn();
+    double FitUnit() const;
+    // Forgets what was keyed, not the unit.
+    void Restart();
     void Learn(double unitSeen);
     void EndCharacter();
     void AddMark(KeyMark::Kind kind, double start, double length, double idealUnits);
@@ -76,6 +92,10 @@ private:
     bool m_wordEnded = true;  // nothing keyed yet, or the last word already ended
     std::string m_notation;
     std::deque<KeyMark> m_marks;
+    bool m_learning = true;   // the start of the keying is still read again at every edge
+    double m_startUnit;       // the unit when the start began
+    std::vector<Edge> m_edges;
+    int m_characters = 0;     // characters ended since the start
 };
 
 // Text of keyed notation through the alphabet, as the Morse-to-text translator reads it

@@ -15,6 +15,7 @@
 
 #include "TMainForm.h"
 #include "core/decode/MorseDecoder.h"
+#include "core/listen/LiveDecoder.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "decode/UkazatelPoslechu.h"
 #include "dialogs/FileDialog.h"
@@ -192,9 +193,8 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
             MessageBox::critical(m_okno, TranslateString(QStringLiteral("Žádné vstupní zařízení pro poslech není k dispozici.")));
             return;
         }
-        m_decoder = std::make_unique<MorseDecoder>(m_capture->Rate(), NastaveniProgramu.StandardniTecka,
-                                                   NastaveniProgramu.StandardniCarka);
-        m_decoder->setCodes(KodyPrekladu());
+        m_decoder = std::make_unique<LiveDecoder>(m_capture->Rate(), NastaveniProgramu.StandardniTecka,
+                                                  NastaveniProgramu.StandardniCarka, KodyPrekladu());
         m_jistotaSoucet = 0;
         m_znaku = 0;
         // What is heard now is a new word after the text already in the box.
@@ -207,42 +207,53 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
         m_ukazatel->show();
         m_casovac->start();
     } else {
+        // Listening has ended before anything below runs: the translation at the end lets events
+        // through, and a click meanwhile may start listening anew.
+        const std::unique_ptr<AudioCapture> capture = std::move(m_capture);
+        const std::unique_ptr<LiveDecoder> decoder = std::move(m_decoder);
         m_casovac->stop();
-        Poslech();
-        m_capture->Stop();
-        m_decoder->finish();
-        Pripojit(m_decoder->takeNotation());
+        m_toolPoslouchat->setChecked(false);
+        m_menuPoslouchat->setChecked(false);
+        m_ukazatel->hide();
+        Prijmout(*capture, *decoder);
+        capture->Stop();
+        decoder->finish();
+        Prijmout(*capture, *decoder);
         // The silence after the last word is no word gap: the text ends there.
         QTextCursor kurzor(m_okno->memoZadani->document());
         kurzor.movePosition(QTextCursor::End);
         while (m_okno->memoZadani->Text().ends_with('/'))
             kurzor.deletePreviousChar();
+        UkazStav(decoder->toneHz(), decoder->wpm(), m_znaku > 0 ? m_jistotaSoucet / m_znaku : 0);
         if (!m_okno->PrekladBezi && !m_okno->memoZadani->JePrazdne())
             m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
-        UkazStav(m_decoder->toneHz(), m_decoder->wpm(), m_znaku > 0 ? m_jistotaSoucet / m_znaku : 0);
-        m_capture.reset();
-        m_decoder.reset();
-        m_ukazatel->hide();
+        return;
     }
     m_toolPoslouchat->setChecked(zapnout);
     m_menuPoslouchat->setChecked(zapnout);
+}
+
+bool DekodovaniZvuku::Prijmout(AudioCapture& capture, LiveDecoder& decoder)
+{
+    capture.Take(m_blok);
+    if (!m_blok.empty())
+        decoder.process(m_blok.data(), m_blok.size());
+    for (const float jistota : decoder.takeConfidences()) {
+        m_jistotaSoucet += jistota;
+        ++m_znaku;
+    }
+    return Pripojit(decoder.takeNotation());
 }
 
 void DekodovaniZvuku::Poslech()
 {
     if (!m_capture || !m_decoder)
         return;
-    m_capture->Take(m_blok);
-    if (!m_blok.empty())
-        m_decoder->process(m_blok.data(), m_blok.size());
-    for (const DecodedCharacter& znak : m_decoder->takeCharacters()) {
-        m_jistotaSoucet += znak.confidence;
-        ++m_znaku;
-    }
-    // The translation follows each finished word.
-    if (Pripojit(m_decoder->takeNotation()) && !m_okno->PrekladBezi)
-        m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
+    const bool slovo = Prijmout(*m_capture, *m_decoder);
     m_ukazatel->Nastav(m_decoder->inputLevel(), m_decoder->keyDown(), m_decoder->toneHz(), m_decoder->wpm());
+    // The translation follows each finished word; it lets events through, so it comes last.
+    if (slovo && !m_okno->PrekladBezi)
+        m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
 }
 
 bool DekodovaniZvuku::Pripojit(const std::string& notace)
@@ -264,7 +275,7 @@ bool DekodovaniZvuku::Pripojit(const std::string& notace)
     QTextCursor kurzor(m_okno->memoZadani->document());
     kurzor.movePosition(QTextCursor::End);
     kurzor.insertText(FromCp1250Raw(text));
-    return m_slovoSkoncilo;
+    return m_slovoSkoncilo || text.find("//") != std::string::npos;
 }
 
 void DekodovaniZvuku::UkazStav(double toneHz, double wpm, double jistota)

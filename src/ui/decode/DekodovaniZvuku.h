@@ -8,6 +8,7 @@
 #include <vector>
 
 class AudioCapture;
+class LiveDecoder;
 class MorseDecoder;
 class QAction;
 class QLabel;
@@ -43,7 +44,9 @@ private:
     std::optional<std::string> Dekodovat(const QString& cesta);
     std::vector<std::string> KodyPrekladu() const;
     void Poslech();
-    // Appends heard notation at the end of the source box; true when a word has just ended.
+    // Decodes what the input took since the last call and appends it; true when a word has just ended.
+    bool Prijmout(AudioCapture& capture, LiveDecoder& decoder);
+    // Appends heard notation at the end of the source box; true when a word has ended in it.
     bool Pripojit(const std::string& notace);
     void UkazStav(double toneHz, double wpm, double jistota);
 
@@ -55,7 +58,7 @@ private:
     QLabel* m_stav = nullptr;
     QTimer* m_casovac = nullptr;
     std::unique_ptr<AudioCapture> m_capture;
-    std::unique_ptr<MorseDecoder> m_decoder;
+    std::unique_ptr<LiveDecoder> m_decoder;
     std::vector<float> m_blok;
     double m_jistotaSoucet = 0;
     int m_znaku = 0;

@@ -57,16 +57,41 @@ TEST_F(KeyDecoderTest, ExactTimingAtTheSetSpeedAndFarOffIt)
         SCOPED_TRACE(unit);
         KeyDecoder decoder(m_settings);
         const std::string text = Decode(decoder, KeyTimings(notation, m_settings, {{1, unit / 50}}));
-        // Off the set speed the first word may go wrong while the decoder learns; then it is right.
-        if (unit == m_settings.DelkaTecky) {
-            EXPECT_EQ(decoder.Notation(), notation + "//");
-            EXPECT_EQ(text, kText + " ");
-        } else {
-            EXPECT_EQ(text.substr(text.find(' ')), kText.substr(kText.find(' ')) + " ");
-        }
+        // Off the set speed too the first word comes out right.
+        EXPECT_EQ(decoder.Notation(), notation + "//");
+        EXPECT_EQ(text, kText + " ");
         EXPECT_NEAR(decoder.UnitMs(), unit, unit * 0.02);
         EXPECT_NEAR(decoder.Wpm(), 1200.0 / unit, 1200.0 / unit * 0.02);
     }
+}
+
+// Settings at 20 WPM; the sender keys at 12, 30 or 5 WPM with some spread of the hand. The decoder
+// takes the sender's speed from the first characters and reads them again with it.
+TEST_F(KeyDecoderTest, ANewSenderAtAnotherSpeedIsReadFromTheFirstWord)
+{
+    m_settings.DelkaTecky = 60;
+    const std::string text = "PARIS CQ DE OK1RAV TEST";
+    const std::string notation = Notation(text);
+    for (const double wpm : {12.0, 30.0, 5.0}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE(testing::Message() << wpm << " WPM, seed " << seed);
+            std::mt19937 random(seed);
+            KeyDecoder decoder(m_settings);
+            EXPECT_EQ(Decode(decoder, KeyTimings(notation, m_settings, {{1, 20 / wpm}}, &random, 0.1)), text + " ");
+            EXPECT_NEAR(decoder.Wpm(), wpm, wpm * 0.1);
+        }
+    }
+    // After Clear a sender at another speed again reads right from the start.
+    KeyDecoder decoder(m_settings);
+    Decode(decoder, KeyTimings(notation, m_settings, {{1, 20 / 12.0}}));
+    decoder.Clear();
+    const double later = 1e6;
+    std::vector<KeyPress> fast = KeyTimings(notation, m_settings, {{1, 20 / 30.0}});
+    for (KeyPress& p : fast) {
+        p.down += later;
+        p.up += later;
+    }
+    EXPECT_EQ(Decode(decoder, fast), text + " ");
 }
 
 TEST_F(KeyDecoderTest, TwentyPercentJitterOnEveryElementAndGap)
