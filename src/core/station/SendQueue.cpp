@@ -63,21 +63,29 @@ void SendQueue::Tune(int ms, const CwParameters& parameters, int64_t now)
 int64_t SendQueue::Abort(int64_t now, bool wordMode)
 {
     m_replies.clear();
-    int64_t end = std::min(m_takenEnd, now);
-    if (wordMode) {
-        // The word being keyed is finished; its elements that were not taken yet stay.
-        std::deque<Pending> kept;
-        for (const Pending& p : m_elements) {
-            if (p.message == m_takenMessage && p.word == m_takenWord)
-                kept.push_back(p);
-        }
-        m_elements.swap(kept);
-        end = std::max(end, m_takenEnd);
-        for (const Pending& p : m_elements)
-            end = std::max(end, p.element.start + p.element.length);
-    } else {
-        m_elements.clear();
+    // The word being keyed: that of the last element that has started.
+    const Pending* current = nullptr;
+    for (const Pending& p : m_taken) {
+        if (p.element.start <= now)
+            current = &p;
     }
+    std::deque<Pending> kept;
+    if (wordMode && current != nullptr) {
+        // Its elements still to come stay, also those already handed out (they are handed out again).
+        for (const std::deque<Pending>* from : {&m_taken, &m_elements}) {
+            for (const Pending& p : *from) {
+                if (p.element.start > now && p.message == current->message && p.word == current->word)
+                    kept.push_back(p);
+            }
+        }
+    }
+    int64_t end = now;
+    if (current != nullptr)
+        end = std::max(end, current->element.start + current->element.length);
+    for (const Pending& p : kept)
+        end = std::max(end, p.element.start + p.element.length);
+    m_elements.swap(kept);
+    m_taken.clear();
     m_end = end;
     // What comes next starts a new run after what still sounds.
     m_origin = end + m_startDelay;
@@ -91,10 +99,13 @@ void SendQueue::Take(int64_t until, std::vector<QueuedElement>& out)
     while (!m_elements.empty() && m_elements.front().element.start < until) {
         const Pending& p = m_elements.front();
         out.push_back(p.element);
-        m_takenMessage = p.message;
-        m_takenWord = p.word;
-        m_takenEnd = p.element.start + p.element.length;
+        m_taken.push_back(p);
         m_elements.pop_front();
+    }
+    // Handed-out elements are kept for an abort until they are long over.
+    while (!m_taken.empty() && m_taken.front().element.start + m_taken.front().element.length + m_rate < until &&
+           m_taken.size() > 1) {
+        m_taken.pop_front();
     }
 }
 

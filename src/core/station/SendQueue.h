@@ -37,7 +37,8 @@ public:
     void Queue(const CwMessage& message, int64_t now);
     // A carrier of ms, queued like a message.
     void Tune(int ms, const CwParameters& parameters, int64_t now);
-    // Empties the queue; returns the sample after which nothing queued sounds any more.
+    // Empties the queue; returns the sample after which nothing queued sounds any more. In word mode
+    // the rest of the word being keyed is queued again (whoever sounds them drops what it was handed).
     int64_t Abort(int64_t now, bool wordMode);
 
     // Moves the elements that start before `until` into out.
@@ -69,8 +70,6 @@ private:
     int64_t m_end = 0;          // end of the last element queued
     int64_t m_next = 0;         // sample where the next message starts
     long long m_messages = 0;
-    // The element taken last, for finishing its word on abort.
-    long long m_takenMessage = -1;
-    int m_takenWord = -1;
-    int64_t m_takenEnd = 0;
+    // Elements handed out lately, for finishing their word on abort.
+    std::deque<Pending> m_taken;
 };

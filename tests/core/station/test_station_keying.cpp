@@ -184,12 +184,13 @@ TEST(SendQueue, AbortEmptiesTheQueueOrFinishesTheWordInWordMode)
 {
     CwParameters p;
     p.wpm = 40;
-    for (const bool wordMode : {false, true}) {
+    // The second E may already have been handed out, or not: in word mode it comes (again) either way.
+    for (const auto& [wordMode, handedOut] : {std::pair {false, 101}, {true, 101}, {true, 400}, {false, 400}}) {
+        SCOPED_TRACE(handedOut);
         SendQueue q(1000, 100);
         q.Queue({"EE EE", p, "never"}, 0);
         std::vector<QueuedElement> out;
-        q.Take(101, out);   // the first E sounds
-        ASSERT_EQ(out.size(), 1u);
+        q.Take(handedOut, out);   // the first E sounds
         q.Abort(110, wordMode);
         out.clear();
         q.Take(100000, out);
