@@ -158,7 +158,7 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     if (QBoxLayout* box = LayoutHolding(m_ui->tabZvuk->layout(), m_ui->labelRychlost2))
         box->insertWidget(box->indexOf(m_ui->labelRychlost2) + 1, m_rychlostWpm);
     m_stanice = new StationPage(m_ui->pageNastaveni);
-    m_ui->pageNastaveni->addTab(m_stanice, QString());
+    m_ui->pageNastaveni->addTab(m_stanice, TranslateString(QStringLiteral("Stanice")));
 }
 
 TNastaveniForm::~TNastaveniForm() = default;
