@@ -14,6 +14,7 @@ packages=(
     desktop-file-utils appstream dpkg-dev
     clang libclang-rt-14-dev ccache
     bsdgames ebook2cw morse2ascii lintian
+    qt6-serialport-dev librtmidi-dev jackd2 cwdaemon cw tlf tmux
 )
 
 missing=()

@@ -36,6 +36,7 @@
 #include "lang/LanguageBinding.h"
 #include "platform/Texts.h"
 #include "sound/RecordingReader.h"
+#include "station/StationControl.h"
 #include "velkytext/VelkySoubor.h"
 
 namespace
@@ -111,8 +112,10 @@ void TMainForm::SpusteniProgramu(QObject*)
     toolbarHlavni->show();
     toolbarTabulky->hide();
 
-    // 14. The tone generator.
+    // 14. The tone generator, and the station keyed by what it sounds (off unless turned on).
     VytvorGenerator();
+    if (!BezobsluznyBeh())
+        StartStation(this, [this] { return Generator; });
 }
 
 void TMainForm::showEvent(QShowEvent* event)

@@ -31,6 +31,7 @@
 #include "platform/Texts.h"
 #include "sound/DeferredOutput.h"
 #include "sound/SdlPlayer.h"
+#include "station/KeyingOutput.h"
 
 namespace
 {
@@ -137,7 +138,9 @@ void TMainForm::VytvorGenerator()
     // something does play (the run stays open when the output cannot be written).
     if (!TToneGen::HasOutputFactory()) {
         const bool unattended = !Parametry.VstupniSoubor.empty() && !Parametry.VystupniSoubor.empty();
-        TToneGen::SetOutputFactory(unattended ? &CreateDeferredSoundOutput : &CreateSoundOutput);
+        // The station listens to what sounds, to key the transmitter with it.
+        TToneGen::SetOutputFactory(
+            KeyingOutput::Around(unattended ? &CreateDeferredSoundOutput : &CreateSoundOutput));
     }
     Generator = new TToneGen;
     m_prehravani = new Prehravani(this);

@@ -11,6 +11,7 @@
 
 #include "Forms.h"
 #include "speed/SpeedControls.h"
+#include "station/StationPage.h"
 #include "core/lang/TSETranslator.h"
 #include "core/paths/ProgramPaths.h"
 #include "core/settings/NastaveniIni.h"
@@ -156,6 +157,8 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     m_rychlostWpm = new SpeedControls(m_ui->spinDelkaTecky, m_ui->tabZvuk);
     if (QBoxLayout* box = LayoutHolding(m_ui->tabZvuk->layout(), m_ui->labelRychlost2))
         box->insertWidget(box->indexOf(m_ui->labelRychlost2) + 1, m_rychlostWpm);
+    m_stanice = new StationPage(m_ui->pageNastaveni);
+    m_ui->pageNastaveni->addTab(m_stanice, TranslateString(QStringLiteral("Stanice")));
 }
 
 TNastaveniForm::~TNastaveniForm() = default;
@@ -225,6 +228,8 @@ void TNastaveniForm::Zobraz(QObject*)
     NaplnSeznamJazyku();
     ZmenaRychlosti(nullptr);
     m_rychlostWpm->Show();
+    m_stanice->Show();
+    ui.pageNastaveni->setTabText(ui.pageNastaveni->indexOf(m_stanice), TranslateString(QStringLiteral("Stanice")));
 }
 
 void TNastaveniForm::NaplnSeznamJazyku()
@@ -297,6 +302,7 @@ void TNastaveniForm::Skryj(QObject*)
     n.SouborSeSlovy = ToCp1250Raw(ui.editSlova->text());
     n.SouborSVetami = ToCp1250Raw(ui.editVety->text());
     m_rychlostWpm->Accept();
+    m_stanice->Accept();
 
     // Every acceptance with a language selected relabels, also when it did not change: that is also
     // what reloads the code tables.
@@ -332,6 +338,7 @@ void TNastaveniForm::ObnovitPuvodniNastaveni(QObject*)
     // The defaults are in force at once: Cancel afterwards does not bring the old values back.
     VychoziNastaveni(NastaveniProgramu);
     m_rychlostWpm->Restore();
+    m_stanice->Restore();
     Zobraz(m_ui->buttonPuvodni);
 }
 

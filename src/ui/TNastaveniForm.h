@@ -7,6 +7,7 @@
 
 class QPainter;
 class SpeedControls;
+class StationPage;
 class QRect;
 
 namespace Ui
@@ -43,5 +44,6 @@ private:
 
     std::unique_ptr<Ui::NastaveniForm> m_ui;
     SpeedControls* m_rychlostWpm = nullptr;   // WPM and Farnsworth under the speed read-out
+    StationPage* m_stanice = nullptr;         // the Station page: key line, key input, keyer server
     QHash<QString, QPixmap> m_vlajky;  // flags by file name, read once per showing
 };

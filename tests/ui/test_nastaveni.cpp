@@ -122,7 +122,7 @@ void TestNastaveni::dialogHasItsPagesAndControls()
     QCOMPARE(o.dialog->objectName(), QStringLiteral("NastaveniForm"));
     QCOMPARE(o.dialog->windowTitle(), QStringLiteral("Nastavení"));
     auto* pages = o.c<QTabWidget>("pageNastaveni");
-    QCOMPARE(pages->count(), 5);
+    QCOMPARE(pages->count(), 6);
     QStringList visible;
     for (int i = 0; i < pages->count(); ++i) {
         if (pages->isTabVisible(i)) {
@@ -130,7 +130,7 @@ void TestNastaveni::dialogHasItsPagesAndControls()
         }
     }
     QCOMPARE(visible, (QStringList{QStringLiteral("Obecné"), QStringLiteral("Překlad"), QStringLiteral("Překlad 2"),
-                                   QStringLiteral("Zvuk")}));
+                                   QStringLiteral("Zvuk"), QStringLiteral("Stanice")}));
     struct Range
     {
         const char* name;
