@@ -73,7 +73,9 @@ std::vector<PrefixEntry> ParsePrefixTable(std::string_view text)
         if (error != std::errc() || end != words[1].data() + words[1].size() || entry.weight < 1 || entry.weight > 1000)
             continue;
         entry.digits = Digits(words[2]);
-        if (!ValidPrefix(entry.prefix) || entry.digits.empty())
+        // "-": the prefix holds its call area already (HB9, KH6).
+        const bool holdsDigit = words[2] == "-" && !entry.prefix.empty() && IsDigit(entry.prefix.back());
+        if (!ValidPrefix(entry.prefix) || (entry.digits.empty() && !holdsDigit))
             continue;
         table.push_back(std::move(entry));
     }
@@ -131,7 +133,8 @@ std::string CallGenerator::Next()
 {
     const PrefixEntry& home = DrawPrefix();
     std::string call = home.prefix;
-    call += home.digits[static_cast<size_t>(Range(0, static_cast<int>(home.digits.size()) - 1))];
+    if (!home.digits.empty())
+        call += home.digits[static_cast<size_t>(Range(0, static_cast<int>(home.digits.size()) - 1))];
     // Suffixes of three letters are the most common, one-letter ones rare.
     const double r = Uniform();
     const int letters = r < 0.08 ? 1 : (r < 0.45 ? 2 : 3);

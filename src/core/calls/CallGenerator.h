@@ -15,10 +15,11 @@ struct PrefixEntry
 {
     std::string prefix;     // letters, or a letter and a digit as in S5, 9A, 4X
     int weight = 1;         // how often it is drawn, against the other prefixes
-    std::string digits;     // the call-area digits it is used with
+    std::string digits;     // the call-area digits it is used with; none when it holds one (HB9)
 };
 
-// The prefix table file: one prefix a line, then its weight and its digits ("0-9", "1-2", "3").
+// The prefix table file: one prefix a line, then its weight and its digits ("0-9", "1-2", "3", or
+// "-" for a prefix ending in its call-area digit).
 // Blank lines and lines starting with ";" or "#" are comments; lines that do not read are skipped.
 std::vector<PrefixEntry> ParsePrefixTable(std::string_view text);
 // A small table of common prefixes, for when the file is missing and for the band's other stations.

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "core/text/FileIO.h"
+#include <vector>
 
 bool IsCallsign(std::string_view call)
 {
@@ -27,7 +27,15 @@ std::vector<std::string> ParseCallList(std::string_view text)
 {
     std::vector<std::string> calls;
     std::unordered_set<std::string> seen;
-    for (const std::string& line : SplitLines(text)) {
+    // A line ends at LF, CR LF or a lone CR (old files).
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t end = text.find_first_of("\r\n", from);
+        lines.emplace_back(text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+        from = end == std::string_view::npos ? text.size() : end + 1;
+    }
+    for (const std::string& line : lines) {
         size_t start = 0;
         while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
             ++start;
