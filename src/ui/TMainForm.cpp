@@ -21,6 +21,7 @@
 
 #include "TabulkaModel.h"
 #include "koch/KochStranka.h"
+#include "pileup/PileupTrainer.h"
 #include "core/cmdline/Parametry.h"
 #include "core/lang/TSETranslator.h"
 #include "core/paths/ProgramPaths.h"
@@ -337,6 +338,7 @@ void TMainForm::UkonceniProgramu(QObject*)
     if (tabKoch != nullptr) {
         tabKoch->Zavri();   // a session cut short by the end of the program is not recorded
     }
+    ClosePileupTrainer(this);
     ZnicGenerator();
     if (Parametry.JenCist) {
         return;

@@ -10,6 +10,7 @@
 #include "TNastaveniForm.h"
 #include "TabulkaModel.h"
 #include "koch/KochStranka.h"
+#include "pileup/PileupTrainer.h"
 #include "platform/Texts.h"
 
 namespace {
@@ -78,4 +79,5 @@ void TMainForm::PoPrekladu(QObject*)
     if (tabKoch != nullptr) {
         tabKoch->PoPrekladu();
     }
+    RelabelPileupTrainer(this);
 }

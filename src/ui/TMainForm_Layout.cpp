@@ -21,6 +21,7 @@
 #include "TabulkaModel.h"
 #include "export/AudioExport.h"
 #include "koch/KochStranka.h"
+#include "pileup/PileupTrainer.h"
 #include "platform/ImageList.h"
 
 namespace
@@ -149,6 +150,7 @@ void TMainForm::VytvorMenu()
     QAction* koch = zkouseni->addAction(ObrazekListy(28), QStringLiteral("Kochova metoda"));
     koch->setObjectName(QStringLiteral("menuKoch"));
     connect(koch, &QAction::triggered, this, [this, koch] { KochovaMetoda(koch); });
+    AddPileupTrainer(this, zkouseni);
 
     QMenu* nastroje = addMenu("menuNastroje", "Nástroje",
                               {{"menuZvuk", "Zvukový výstup", 9, &TMainForm::Zapipat},

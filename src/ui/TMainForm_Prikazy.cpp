@@ -171,8 +171,9 @@ void TMainForm::ZmenaStranky(QObject* Sender)
     }
 
     const int index = IndexZalozky(pageControl);
-    // The Koch page keeps the main bar: the quiz bar's commands act on the quiz.
-    QToolBar* shown = index == 0 || pageControl->currentWidget() == tabKoch ? toolbarHlavni
+    // The Koch page, and pages that ask for it, keep the main bar: the quiz bar's commands act on the quiz.
+    QToolBar* shown = index == 0 || pageControl->currentWidget() == tabKoch
+            || pageControl->currentWidget()->property("keepsMainBar").toBool() ? toolbarHlavni
         : (index == 1 || index == 2)                                         ? toolbarTabulky
                                                                              : toolbarZkouseni;
     // The bar being left goes first, so the window never holds two bars at once.

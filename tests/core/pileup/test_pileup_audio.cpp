@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PileupFixture.h"
+#include "core/decode/MorseDecoder.h"
+#include "core/pileup/PileupMixer.h"
+#include "core/pileup/PileupSimulator.h"
+#include "core/text/Cp1250.h"
+#include "core/tone/TToneGen.h"
+#include "core/translate/Preklad.h"
+
+namespace pf = pileup_fixture;
+
+namespace
+{
+constexpr int kRate = 48000;
+
+// White noise, with a station's amplitude set by its SNR over the noise in 3 kHz.
+class WhiteNoiseBand : public PileupBand
+{
+public:
+    explicit WhiteNoiseBand(double sigma) : m_sigma(sigma) {}
+    double Sigma() const { return m_sigma; }
+    double Amplitude(double snrDb) const override
+    {
+        const double noiseIn3k = m_sigma * m_sigma * 3000.0 / (kRate / 2.0);
+        return std::sqrt(2 * noiseIn3k * std::pow(10.0, snrDb / 10));
+    }
+    void Fade(int, float*, size_t, int64_t) override {}
+    void Finish(float* mix, size_t n, int64_t) override
+    {
+        std::normal_distribution<double> noise(0, m_sigma);
+        for (size_t i = 0; i < n; ++i) {
+            mix[i] += static_cast<float>(noise(m_random));
+        }
+    }
+
+private:
+    double m_sigma;
+    std::mt19937 m_random { 7 };
+};
+
+// The listener's narrow filter on one station's pitch: four band-pass biquads in a row.
+std::vector<float> BandPass(const std::vector<float>& in, double hz, double q, int stages)
+{
+    const double w = 2 * std::numbers::pi * hz / kRate;
+    const double alpha = std::sin(w) / (2 * q);
+    const double a0 = 1 + alpha;
+    const double b0 = alpha / a0;
+    const double a1 = -2 * std::cos(w) / a0;
+    const double a2 = (1 - alpha) / a0;
+    std::vector<float> out = in;
+    for (int pass = 0; pass < stages; ++pass) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (float& s : out) {
+            const double x = s;
+            const double y = b0 * x - b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            s = static_cast<float>(y);
+        }
+    }
+    return out;
+}
+
+// What a listener tuned to the pitch hears: the filter picks the station out of the pileup, and the
+// headphones' own hiss (white, at the band's level) follows it. The decoder sets its threshold from
+// a white noise floor: filtered noise alone, with nothing around the pass band, it reads as keying.
+std::vector<float> Listen(const std::vector<float>& mix, double hz, double sigma)
+{
+    std::vector<float> out = BandPass(mix, hz, 5, 4);
+    std::mt19937 random(11);
+    std::normal_distribution<double> hiss(0, sigma);
+    for (float& s : out) {
+        s += static_cast<float>(hiss(random));
+    }
+    return out;
+}
+
+std::string Decode(const std::vector<float>& samples)
+{
+    const TNastaveniProgramu n;
+    MorseDecoder decoder(kRate, n.StandardniTecka, n.StandardniCarka);
+    std::vector<std::string> codes;
+    for (const TRadekTabulky& row : pf::Alphabet().Radky) {
+        codes.push_back(row[1]);
+    }
+    decoder.setCodes(codes);
+    for (size_t at = 0; at < samples.size(); at += 4096) {
+        decoder.process(samples.data() + at, std::min<size_t>(4096, samples.size() - at));
+    }
+    decoder.finish();
+    TNastaveniProgramu upper;
+    upper.VelikostPismen = 0;
+    return Cp1250ToUtf8(PrelozitZPipovky(decoder.takeNotation(), pf::Alphabet(), Tabulka {}, upper).value_or(""));
+}
+} // namespace
+
+// A pileup answering a CQ and calling again, mixed at +10 dB each: every call is there, at its
+// station's pitch.
+TEST(PileupMixer, EachCallDecodesAtItsPitch)
+{
+    ListCallSource none({});
+    PileupSetup setup;
+    setup.maxCallers = 8;
+    setup.minRepeatMs = 1200;
+    setup.maxRepeatMs = 2500;
+    PileupSimulator sim(setup, none, pf::Timer());
+    const std::vector<SimStation> stations = {
+        pf::Station("K1ABC", "1", {}, -300, 24, 10), pf::Station("DL2XYZ", "2", {}, -100, 28, 10),
+        pf::Station("OK2AB", "3", {}, 100, 22, 10),  pf::Station("JA1ZZ", "4", {}, 300, 30, 10),
+    };
+    for (SimStation s : stations) {
+        s.patience = 4;
+        sim.AddStation(s);
+    }
+    sim.Send("CQ TEST OK1RAV", 0);
+    double end = 0;
+    for (double now = 0; now < 20000; now += 50) {
+        sim.Advance(now);
+    }
+    for (const Transmission& t : sim.OnAir()) {
+        end = std::max(end, t.endMs);
+    }
+
+    TToneGen generator;
+    generator.SetEdge(5);
+    ReceiverTuning tuning;
+    tuning.centreHz = 700;
+    tuning.sidetoneLevel = 0;
+    PileupMixer mixer(pf::Keying(), generator, kRate);
+    mixer.SetTuning(tuning);
+    WhiteNoiseBand band(0.05);
+    mixer.SetBand(&band);
+    std::vector<float> mix(static_cast<size_t>(mixer.SampleOf(end + 1000)));
+    // In blocks, as the page renders it.
+    for (size_t at = 0; at < mix.size(); at += 4800) {
+        mixer.Render(sim.OnAir(), static_cast<int64_t>(at), mix.data() + at, std::min<size_t>(4800, mix.size() - at));
+    }
+    for (const SimStation& s : stations) {
+        SCOPED_TRACE(s.call);
+        const int pitch = tuning.centreHz + s.pitchOffsetHz;
+        const std::string heard = Decode(Listen(mix, pitch, band.Sigma()));
+        EXPECT_NE(heard.find(s.call), std::string::npos) << heard;
+    }
+    // The RIT moves every station by its offset.
+    tuning.ritHz = 50;
+    mixer.SetTuning(tuning);
+    EXPECT_EQ(mixer.PitchOf(sim.OnAir()[1]), 700 + sim.OnAir()[1].pitchOffsetHz + 50);
+    EXPECT_EQ(mixer.PitchOf(sim.OnAir()[0]), tuning.myPitchHz);
+}
+
+TEST(PileupMixer, WavImageHoldsTheSamples)
+{
+    const std::vector<int16_t> samples = { 0, 1000, -1000, 32767 };
+    const std::vector<uint8_t> image = WavImage(samples, 48000);
+    ASSERT_EQ(image.size(), 44u + 8u);
+    EXPECT_EQ(std::string(image.begin(), image.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(image.begin() + 8, image.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(image[24] | image[25] << 8 | image[26] << 16, 48000);
+    EXPECT_EQ(static_cast<int16_t>(image[46] | image[47] << 8), 1000);
+    std::vector<int16_t> pcm(3);
+    const float in[] = { 0.5f, -2.0f, 2.0f };
+    FloatToPcm16(in, pcm.data(), 3);
+    EXPECT_EQ(pcm, (std::vector<int16_t> { 16384, -32767, 32767 }));
+}
