@@ -18,4 +18,7 @@ public:
     virtual void Close() = 0;
     // The device went away (a sound server that quit, an unplugged headset).
     virtual bool Lost() const = 0;
+    // A thread that opened or watched the device ends: what the sound library keeps for that
+    // thread (such as the text of its last error) goes with it.
+    virtual void ThreadEnds() {}
 };

@@ -139,6 +139,7 @@ void DevicePlayer::Watch()
         Maintain();
         lock.lock();
     }
+    m_device->ThreadEnds();
 }
 
 void DevicePlayer::Play(const uint8_t* image, size_t size, uint64_t id, bool loop, bool wait, int64_t start)

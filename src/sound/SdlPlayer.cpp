@@ -60,6 +60,9 @@ public:
         return m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
     }
 
+    // A failed open leaves SDL's error text in memory of the thread that tried.
+    void ThreadEnds() override { SDL_TLSCleanup(); }
+
 private:
     static void Callback(void* self, uint8_t* stream, int length)
     {
