@@ -1,6 +1,8 @@
 // Start-up, shutdown and the display settings of the main window.
 #include "TMainForm.h"
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,6 +22,7 @@
 #include "core/cmdline/Parametry.h"
 #include "core/lang/TSETranslator.h"
 #include "core/paths/ProgramPaths.h"
+#include "core/settings/DialogLimits.h"
 #include "core/settings/NastaveniIni.h"
 #include "core/settings/OwnSettings.h"
 #include "core/tables/Zapis.h"
@@ -86,10 +89,13 @@ void TMainForm::SpusteniProgramu(QObject*)
         arguments.push_back(NativePath(argument));
     }
     NactiParametry(arguments);
-    NactiNastaveni(NastaveniProgramu, SouborNastaveni, QLocale::system().name().toStdString());
+    NactiNastaveni(NastaveniProgramu, SouborNastaveni, QLocale::system().name().toStdString(), &ZakladNastaveni);
     VlastniNastaveni.Load(SouborNastaveni);
     ZpracujParametry();
     MessageBox::setUnattended(BezobsluznyBeh());
+    // What saves killed in an earlier run left beside the user's files and the settings.
+    RemoveStaleTemporaryFiles(UmisteniSouboru.UserFolder());
+    RemoveStaleTemporaryFiles(std::filesystem::path(SouborNastaveni).parent_path().string());
 
     // 10. The language file: the command line's, else the setting's, else Czech.
     Prekladac->SetLanguageFile(VyberSouborJazyka(Parametry.SouborJazyka, UmisteniSouboru, NastaveniProgramu.Jazyk));
@@ -296,7 +302,7 @@ void TMainForm::UkonceniProgramu(QObject*)
         return;
     }
     UmisteniSouboru.PrepareFolderFor(SouborNastaveni);
-    if (const auto error = UlozNastaveni(NastaveniProgramu, SouborNastaveni, &VlastniNastaveni)) {
+    if (const auto error = UlozNastaveni(NastaveniProgramu, SouborNastaveni, &VlastniNastaveni, &ZakladNastaveni)) {
         // The message carries the path in the file system's encoding.
         MessageBox::critical(this, FromNativePath(*error), ExitStatus::SettingsUnwritable);
     }
@@ -315,7 +321,7 @@ void TMainForm::AplikujNastaveni()
         QFont font = memo->font();
         font.setFamily(family);
         if (NastaveniProgramu.VelikostPisma > 0) {
-            font.setPointSize(NastaveniProgramu.VelikostPisma);
+            font.setPointSize(kFontSizeLimit(NastaveniProgramu.VelikostPisma));
         }
         memo->setFont(font);
         memo->setLineWrapMode(wrap);
