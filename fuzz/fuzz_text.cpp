@@ -54,9 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string user = DecodeUserText(bytes);
     FUZZ_CHECK(user.size() <= bytes.size());
-    if (IsAscii(bytes) || !IsValidUtf8(bytes)) {
+    if (HasUtf16Bom(bytes)) {
+        // One byte per UTF-16 code unit at the most, the mark dropped.
+        FUZZ_CHECK(user == Utf16ToCp1250(bytes) && user.size() <= (bytes.size() - 1) / 2);
+    } else if (IsAscii(bytes) || !IsValidUtf8(bytes)) {
         FUZZ_CHECK(user == bytes);
     }
+    FUZZ_CHECK(DecodeOwnedUserText(std::string(bytes)) == user);
 
     // Lines joined with CR LF split into the same lines again.
     const std::vector<std::string> lines = SplitLines(bytes);

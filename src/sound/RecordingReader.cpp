@@ -1,8 +1,24 @@
 #include "sound/RecordingReader.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <sndfile.h>
 
 #include "sound/QuietStandardError.h"
+
+namespace
+{
+// A float recording may hold anything: a NaN or an infinity would poison every filter after it,
+// and a single sample of a million would set the decoder's level for the whole file. Full scale
+// is the most a sample can mean; not a number is silence.
+float CleanSample(float sample)
+{
+    if (!std::isfinite(sample))
+        return 0;
+    return std::clamp(sample, -1.0f, 1.0f);
+}
+} // namespace
 
 RecordingReader::~RecordingReader()
 {
@@ -62,7 +78,7 @@ size_t RecordingReader::Read(std::vector<float>& out, size_t maxFrames)
     for (size_t i = 0; i < frames; ++i) {
         float sum = 0;
         for (size_t c = 0; c < channels; ++c)
-            sum += m_interleaved[i * channels + c];
+            sum += CleanSample(m_interleaved[i * channels + c]);
         out[i] = sum / static_cast<float>(channels);
     }
     m_position += got;

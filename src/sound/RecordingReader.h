@@ -29,7 +29,8 @@ public:
     int64_t Frames() const { return m_frames; }
     int64_t Position() const { return m_position; }
     // Up to `maxFrames` mono samples into `out` (replacing its contents); 0 at the end, and every
-    // read after that.
+    // read after that. Every sample is finite and within full scale (-1..1): a sample that is not a
+    // number reads as silence, one beyond full scale as full scale.
     size_t Read(std::vector<float>& out, size_t maxFrames);
 
 private:

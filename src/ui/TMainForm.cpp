@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +26,7 @@
 #include "core/cmdline/Parametry.h"
 #include "core/lang/TSETranslator.h"
 #include "core/paths/ProgramPaths.h"
+#include "core/settings/DialogLimits.h"
 #include "core/settings/NastaveniIni.h"
 #include "core/settings/OwnSettings.h"
 #include "core/tables/Zapis.h"
@@ -93,10 +95,13 @@ void TMainForm::SpusteniProgramu(QObject*)
         arguments.push_back(NativePath(argument));
     }
     NactiParametry(arguments);
-    NactiNastaveni(NastaveniProgramu, SouborNastaveni, QLocale::system().name().toStdString());
+    NactiNastaveni(NastaveniProgramu, SouborNastaveni, QLocale::system().name().toStdString(), &ZakladNastaveni);
     VlastniNastaveni.Load(SouborNastaveni);
     ZpracujParametry();
     MessageBox::setUnattended(BezobsluznyBeh() || UnattendedAudioRun());
+    // What saves killed in an earlier run left beside the user's files and the settings.
+    RemoveStaleTemporaryFiles(UmisteniSouboru.UserFolder());
+    RemoveStaleTemporaryFiles(std::filesystem::path(SouborNastaveni).parent_path().string());
 
     // 10. The language file: the command line's, else the setting's, else Czech.
     Prekladac->SetLanguageFile(VyberSouborJazyka(Parametry.SouborJazyka, UmisteniSouboru, NastaveniProgramu.Jazyk));
@@ -345,7 +350,7 @@ void TMainForm::UkonceniProgramu(QObject*)
     }
     UmisteniSouboru.PrepareFolderFor(SouborNastaveni);
     errno = 0;
-    if (UlozNastaveni(NastaveniProgramu, SouborNastaveni, &VlastniNastaveni)) {
+    if (UlozNastaveni(NastaveniProgramu, SouborNastaveni, &VlastniNastaveni, &ZakladNastaveni)) {
         // The system's reason (a full disk, no permission) is still in errno.
         const int reason = errno;
         // In English, "Unable to write to %s".
@@ -370,7 +375,7 @@ void TMainForm::AplikujNastaveni()
         QFont font = memo->font();
         font.setFamily(family);
         if (NastaveniProgramu.VelikostPisma > 0) {
-            font.setPointSize(NastaveniProgramu.VelikostPisma);
+            font.setPointSize(kFontSizeLimit(NastaveniProgramu.VelikostPisma));
         }
         memo->setFont(font);
         memo->setLineWrapMode(wrap);

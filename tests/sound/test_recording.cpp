@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sndfile.h>
 #include <string>
 #include <vector>
 
 #include "../core/support/TempDir.h"
+#include "core/decode/MorseDecoder.h"
+#include "core/schedule/PlaybackSchedule.h"
 #include "sound/RecordingReader.h"
 
 namespace
@@ -142,4 +145,66 @@ TEST(RecordingReader, TextEmptyAndMissingFilesAreNoRecordings)
         EXPECT_FALSE(reader.Open(path));
         EXPECT_FALSE(IsRecording(path));
     }
+}
+
+namespace
+{
+// Decodes a float WAV of "CQ CQ" in Morse whose samples `spoil` changes, as the recording window
+// does: the reader's blocks straight into the decoder.
+std::string DecodeSpoiled(const std::string& path, void (*spoil)(std::vector<float>&))
+{
+    constexpr int kRate = 8000;
+    TNastaveniProgramu n;
+    n.DelkaTecky = 60;
+    const std::string notation = "-\xB7-\xB7/--\xB7-//-\xB7-\xB7/--\xB7-";
+    const PlaybackSchedule schedule = BuildSchedule(notation, n, kRate);
+    std::vector<float> samples(static_cast<size_t>(schedule.totalLength + kRate), 0.0f);
+    for (const ScheduledTone& tone : schedule.tones)
+        for (int64_t i = 0; i < tone.length; ++i)
+            samples[static_cast<size_t>(kRate / 2 + tone.start + i)]
+                = static_cast<float>(0.5 * std::sin(2 * 3.14159265358979 * tone.frequency * i / kRate));
+    spoil(samples);
+    SF_INFO info {};
+    info.samplerate = kRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        return "<not written>";
+    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+
+    RecordingReader reader;
+    if (!reader.Open(path))
+        return "<not read>";
+    MorseDecoder decoder(reader.Rate(), n.StandardniTecka, n.StandardniCarka);
+    std::vector<float> block;
+    while (reader.Read(block, 1000) > 0) {
+        for (const float s : block)
+            if (!std::isfinite(s) || std::fabs(s) > 1.0f)
+                return "<unclean sample>";
+        decoder.process(block.data(), block.size());
+    }
+    decoder.finish();
+    return decoder.takeNotation();
+}
+} // namespace
+
+TEST(RecordingReader, SamplesThatAreNoNumberOrAbsurdDoNotSpoilTheDecode)
+{
+    TempDir dir;
+    const std::string path = dir.Path() + "/float.wav";
+    const std::string clean = DecodeSpoiled(path, [](std::vector<float>&) {});
+    ASSERT_EQ(clean, "-\xB7-\xB7/--\xB7-//-\xB7-\xB7/--\xB7-");
+    const struct
+    {
+        const char* name;
+        void (*spoil)(std::vector<float>&);
+    } cases[] = {
+        {"NaN at the start", [](std::vector<float>& s) { s[10] = std::numeric_limits<float>::quiet_NaN(); }},
+        {"infinity in the middle", [](std::vector<float>& s) { s[s.size() / 2] = -std::numeric_limits<float>::infinity(); }},
+        {"a million", [](std::vector<float>& s) { s[s.size() / 3] = 1e6f; }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeSpoiled(path, c.spoil), clean) << c.name;
 }

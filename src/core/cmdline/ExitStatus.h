@@ -13,4 +13,5 @@ enum class ExitStatus : int
     DataFileMissing = 5,    // a table file (alphabet, Q-codes, alternatives) is missing or cannot be read
     SettingsUnwritable = 6, // the settings file cannot be written at shutdown
     TablesUnwritable = 7,   // edited tables cannot be written at shutdown
+    OutOfMemory = 8,        // memory ran out (also for runs with a window)
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "core/text/FileIO.h"
 
@@ -21,13 +22,19 @@ std::vector<std::string_view> Pole(std::string_view radek)
     }
 }
 
-bool Cislo(std::string_view text, int& hodnota)
+bool Cislo(std::string_view text, int& hodnota, int nejvic)
 {
     if (text.empty()) {
         return false;
     }
     const auto [konec, chyba] = std::from_chars(text.data(), text.data() + text.size(), hodnota);
-    return chyba == std::errc() && konec == text.data() + text.size() && hodnota >= 0;
+    return chyba == std::errc() && konec == text.data() + text.size() && hodnota >= 0 && hodnota <= nejvic;
+}
+
+// A sum of counts that stops at the largest int instead of overflowing.
+int SectiOmezene(int a, int b)
+{
+    return static_cast<int>(std::min<long long>(static_cast<long long>(a) + b, std::numeric_limits<int>::max()));
 }
 
 // Tabs and line breaks would split the record; a name never needs them.
@@ -47,8 +54,9 @@ bool CtiZaznam(std::string_view radek, ZaznamKoch& z)
     z.Uzivatel = std::string(pole[0]);
     z.Datum = std::string(pole[1]);
     z.Kurz = std::string(pole[2]);
-    if (!Cislo(pole[3], z.Lekce) || z.Lekce < 1 || !Cislo(pole[4], z.Wpm) || !Cislo(pole[5], z.EfektivniWpm)
-        || !Cislo(pole[6], z.Zasahy) || !Cislo(pole[7], z.Celkem) || z.Zasahy > z.Celkem) {
+    if (!Cislo(pole[3], z.Lekce, kNejviceLekci) || z.Lekce < 1 || !Cislo(pole[4], z.Wpm, kNejvyssiWpm)
+        || !Cislo(pole[5], z.EfektivniWpm, kNejvyssiWpm) || !Cislo(pole[6], z.Zasahy, kNejvicePocet)
+        || !Cislo(pole[7], z.Celkem, kNejvicePocet) || z.Zasahy > z.Celkem) {
         return false;
     }
     for (size_t i = 8; i < pole.size(); ++i) {
@@ -60,8 +68,8 @@ bool CtiZaznam(std::string_view radek, ZaznamKoch& z)
         const std::string_view pocty = pole[i].substr(rovno + 1);
         const size_t lomitko = pocty.find('/');
         PocetZnaku p { std::string(pole[i].substr(0, rovno)), 0, 0 };
-        if (lomitko == std::string_view::npos || !Cislo(pocty.substr(0, lomitko), p.Zasahy)
-            || !Cislo(pocty.substr(lomitko + 1), p.Chyby)) {
+        if (lomitko == std::string_view::npos || !Cislo(pocty.substr(0, lomitko), p.Zasahy, kNejvicePocet)
+            || !Cislo(pocty.substr(lomitko + 1), p.Chyby, kNejvicePocet)) {
             return false;
         }
         z.Znaky.push_back(std::move(p));
@@ -124,6 +132,8 @@ VysledekPostupu NactiPostup(const std::string& cesta)
 
 StavZapisu PridejZaznam(const std::string& cesta, const ZaznamKoch& zaznam)
 {
+    // Two instances appending at once would each write the file as it was before the other's line.
+    const FileLock zamek(cesta);
     std::string obsah;
     if (FileExists(cesta)) {
         const std::optional<std::string> stary = ReadFileBytes(cesta);
@@ -177,8 +187,8 @@ std::vector<PocetZnaku> NedavneVysledky(const std::vector<ZaznamKoch>& zaznamyUz
                 soucty.push_back({ p.Znak, 0, 0 });
                 it = std::prev(soucty.end());
             }
-            it->Zasahy += p.Zasahy;
-            it->Chyby += p.Chyby;
+            it->Zasahy = SectiOmezene(it->Zasahy, p.Zasahy);
+            it->Chyby = SectiOmezene(it->Chyby, p.Chyby);
         }
     }
     return soucty;

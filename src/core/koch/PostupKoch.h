@@ -24,7 +24,7 @@ struct ZaznamKoch
     int Celkem = 0;
     std::vector<PocetZnaku> Znaky;
 
-    int Procenta() const { return Celkem == 0 ? 0 : Zasahy * 100 / Celkem; }
+    int Procenta() const { return Celkem == 0 ? 0 : static_cast<int>(Zasahy * 100LL / Celkem); }
     bool operator==(const ZaznamKoch&) const = default;
 };
 
@@ -43,6 +43,10 @@ struct VysledekPostupu
 };
 
 inline constexpr std::string_view kHlavickaPostupu = "RavizivKoch 1";
+// What a line may hold: a number beyond these was not written by a session, and the line does not read.
+inline constexpr int kNejviceLekci = 1000;
+inline constexpr int kNejvyssiWpm = 1000;
+inline constexpr int kNejvicePocet = 10'000'000; // characters scored in one session, per character too
 
 std::string ZapisZaznamu(const ZaznamKoch& zaznam);
 VysledekPostupu CtiPostup(std::string_view obsah);
@@ -56,7 +60,7 @@ enum class StavZapisu
 };
 
 // Adds one record to the file as it is on disk now, keeping every other line byte for byte;
-// replaced atomically.
+// replaced atomically, under a lock that another instance appending at the same time waits for.
 StavZapisu PridejZaznam(const std::string& cesta, const ZaznamKoch& zaznam);
 
 // The records of one user on one course, in file order.
@@ -65,5 +69,6 @@ std::vector<ZaznamKoch> ZaznamyUzivatele(const std::vector<ZaznamKoch>& zaznamy,
 // The highest lesson the user may take: one past the highest lesson passed at 90 %, at least 1,
 // at most `pocetLekci`.
 int OtevrenaLekce(const std::vector<ZaznamKoch>& zaznamyUzivatele, int pocetLekci);
-// Right and wrong per character summed over the last `posledni` sessions, in first-seen order.
+// Right and wrong per character summed over the last `posledni` sessions, in first-seen order
+// (a sum stops at the largest int).
 std::vector<PocetZnaku> NedavneVysledky(const std::vector<ZaznamKoch>& zaznamyUzivatele, int posledni);

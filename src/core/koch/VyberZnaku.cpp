@@ -5,7 +5,9 @@
 
 double MiraChyb(const PocetZnaku& nedavne)
 {
-    return (nedavne.Chyby + 1.0) / (nedavne.Zasahy + nedavne.Chyby + 2.0);
+    const double chyby = nedavne.Chyby;
+    const double zasahy = nedavne.Zasahy;
+    return (chyby + 1.0) / (zasahy + chyby + 2.0);
 }
 
 std::vector<double> VahyZnaku(const std::vector<std::string>& znaky, const std::vector<PocetZnaku>& nedavne,

@@ -6,7 +6,10 @@
 
 std::vector<std::string> ZnakyKopie(std::string_view kopie, const std::vector<std::string>& zname)
 {
-    std::vector<std::string> delsiNejdriv = zname;
+    std::vector<std::string> delsiNejdriv;
+    for (const std::string& znak : zname) {
+        delsiNejdriv.push_back(AsciiUpperCase(znak));
+    }
     std::stable_sort(delsiNejdriv.begin(), delsiNejdriv.end(),
                      [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     std::vector<std::string> znaky;
@@ -20,7 +23,7 @@ std::vector<std::string> ZnakyKopie(std::string_view kopie, const std::vector<st
         }
         size_t delka = 1;
         for (const std::string& znak : delsiNejdriv) {
-            if (!znak.empty() && text.compare(i, znak.size(), AsciiUpperCase(znak)) == 0) {
+            if (!znak.empty() && text.compare(i, znak.size(), znak) == 0) {
                 delka = znak.size();
                 break;
             }
@@ -34,7 +37,9 @@ std::vector<std::string> ZnakyKopie(std::string_view kopie, const std::vector<st
 std::vector<KrokZarovnani> Zarovnej(const std::vector<std::string>& odeslane, const std::vector<std::string>& opsane)
 {
     const size_t n = odeslane.size();
-    const size_t m = opsane.size();
+    // Only the start of a copy far longer than what was sent is aligned: the table grows with the
+    // product of both lengths. Every character past it is an extra one (see the end).
+    const size_t m = std::min(opsane.size(), NejdelsiZarovnanaKopie(n));
     // Cost of aligning the first i sent with the first j copied characters: errors first, then
     // fewer right characters counts as dearer. Two rows of costs and one byte per cell for the way
     // back keep a ten-minute session at 40 WPM (some 2000 characters a side) to a few megabytes.
@@ -98,12 +103,20 @@ std::vector<KrokZarovnani> Zarovnej(const std::vector<std::string>& odeslane, co
         }
     }
     std::reverse(kroky.begin(), kroky.end());
+    for (size_t navic = m; navic < opsane.size(); ++navic) {
+        kroky.push_back({ DruhKroku::Navic, -1, static_cast<int>(navic) });
+    }
     return kroky;
+}
+
+size_t NejdelsiZarovnanaKopie(size_t odeslanych)
+{
+    return 2 * odeslanych + 64;
 }
 
 int HodnoceniKopie::Procenta() const
 {
-    return Celkem() == 0 ? 0 : Zasahy * 100 / Celkem();
+    return Celkem() == 0 ? 0 : static_cast<int>(Zasahy * 100LL / Celkem());
 }
 
 bool HodnoceniKopie::Postup() const
@@ -113,7 +126,7 @@ bool HodnoceniKopie::Postup() const
 
 bool PostupDoDalsiLekce(int zasahy, int celkem)
 {
-    return celkem > 0 && zasahy * 10 >= celkem * 9;
+    return celkem > 0 && zasahy * 10LL >= celkem * 9LL;
 }
 
 HodnoceniKopie Ohodnot(const std::vector<std::string>& odeslane, const std::vector<KrokZarovnani>& kroky,

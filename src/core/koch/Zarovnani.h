@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,11 @@ struct KrokZarovnani
 };
 
 // The cheapest alignment (each error costs one); among equally cheap ones, the one with the most
-// right characters, so a swapped pair keeps one of its two.
+// right characters, so a swapped pair keeps one of its two. Of a copy longer than
+// NejdelsiZarovnanaKopie(sent characters), the characters past that length come last as extra
+// ones, so that time and memory stay in proportion to the session, whatever was typed.
 std::vector<KrokZarovnani> Zarovnej(const std::vector<std::string>& odeslane, const std::vector<std::string>& opsane);
+size_t NejdelsiZarovnanaKopie(size_t odeslanych);
 
 struct PocetZnaku
 {

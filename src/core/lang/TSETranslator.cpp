@@ -382,6 +382,17 @@ bool TSETranslator::RegisterProgram(
     return static_cast<bool>(out);
 }
 
+namespace
+{
+// The settings name a language file inside the language folders: a bare file name. A path
+// ("../../../etc/passwd") or a name of a folder entry ("..") is not one.
+bool JmenoSouboruJazyka(const std::string& jazyk)
+{
+    return !jazyk.empty() && jazyk != "." && jazyk != ".." && jazyk.find('/') == std::string::npos
+        && jazyk.find('\\') == std::string::npos && jazyk.find('\0') == std::string::npos;
+}
+} // namespace
+
 std::string VyberSouborJazyka(
     const std::string& souborZPrikazoveRadky, const std::string& slozkaProgramu, const std::string& jazyk)
 {
@@ -389,7 +400,7 @@ std::string VyberSouborJazyka(
         return souborZPrikazoveRadky;
     }
     const std::string folder = slozkaProgramu + "jazyky/";
-    if (!jazyk.empty() && FileExists(folder + jazyk)) {
+    if (JmenoSouboruJazyka(jazyk) && FileExists(folder + jazyk)) {
         return folder + jazyk;
     }
     return folder + "czech.lng";
@@ -407,7 +418,7 @@ std::string VyberSouborJazyka(
     } else if (!souborZPrikazoveRadky.empty() && FileExists(souborZPrikazoveRadky)) {
         return souborZPrikazoveRadky;
     }
-    if (!jazyk.empty() && cesty.Exists("jazyky/" + jazyk)) {
+    if (JmenoSouboruJazyka(jazyk) && cesty.Exists("jazyky/" + jazyk)) {
         return cesty.Find("jazyky/" + jazyk);
     }
     return cesty.Find("jazyky/czech.lng");

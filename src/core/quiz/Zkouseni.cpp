@@ -191,6 +191,8 @@ std::string ZaznamStatistiky(int zodpovezeno, int spravne, std::string_view delk
 bool ZapisStatistiku(
     const std::string& soubor, std::string_view uzivatel, std::string_view klic, std::string_view hodnota)
 {
+    // Another instance finishing a run at the same time waits for this entry, and the other way round.
+    const FileLock zamek(soubor);
     IniFile ini;
     // A file that is there but cannot be read must not be replaced by this one entry.
     if (!ini.Load(soubor) && FileExists(soubor)) {

@@ -97,6 +97,7 @@ struct TZkouseni
 std::vector<std::string> UzivateleStatistiky(const std::string& soubor);
 // "answered;right;duration;direction"
 std::string ZaznamStatistiky(int zodpovezeno, int spravne, std::string_view delka, std::string_view smer);
-// Adds or replaces one entry, keeping everything else; written atomically. False when it failed.
+// Adds or replaces one entry, keeping everything else; written atomically, under a lock that another
+// instance writing at the same time waits for. False when it failed.
 bool ZapisStatistiku(
     const std::string& soubor, std::string_view uzivatel, std::string_view klic, std::string_view hodnota);

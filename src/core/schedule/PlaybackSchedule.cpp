@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/settings/DialogLimits.h"
 #include "core/settings/OwnSettings.h"
 #include "core/tables/Zapis.h"
 
@@ -44,18 +45,20 @@ ScheduleStep NextScheduleStep(std::string_view text, long long position, const T
         return p >= 1 && p <= length ? text[static_cast<size_t>(p - 1)] : '\0';
     };
     const char ch = at(position);
-    const double u = n.DelkaTecky;
+    // Values beyond the dialog's ranges (from a hand-edited file) are brought into them.
+    const double u = kDotMsLimit(n.DelkaTecky);
+    farnsworthWpm = FarnsworthWithinLimits(farnsworthWpm);
     // Gaps between characters, words and sentences count in this unit; the element gap that
     // already passed counts in dot lengths.
     double gapUnit = u;
     const double characterWpm = WpmFromDotMs(u);
     if (farnsworthWpm > 0 && farnsworthWpm < characterWpm)
         gapUnit = FarnsworthUnitMs(characterWpm, farnsworthWpm);
-    const auto gap = [&](int32_t units) { return std::max(0.0, units * gapUnit - u); };
+    const auto gap = [&](int32_t units) { return std::max(0.0, kDotUnitsLimit(units) * gapUnit - u); };
     const auto tone = [&](ScheduleElementKind kind, int frequency, double units) {
         const double toneMs = std::clamp(units * u, 0.0, static_cast<double>(kLongestToneMs));
-        return ScheduleStep {kind, 1, frequency, static_cast<int>(toneMs),
-                             std::max(0.0, (units + n.MezeraMeziZvuky) * u)};
+        return ScheduleStep {kind, 1, kPitchLimit(frequency), static_cast<int>(toneMs),
+                             std::max(0.0, (units + kDotUnitsLimit(n.MezeraMeziZvuky)) * u)};
     };
 
     if (ch == '\r')
@@ -72,7 +75,7 @@ ScheduleStep NextScheduleStep(std::string_view text, long long position, const T
     if (JeTecka(ch, n))
         return tone(ScheduleElementKind::Dot, n.VyskaTonu, 1);
     if (JeCarka(ch, n))
-        return tone(ScheduleElementKind::Dash, n.VyskaTonu, n.DelkaCarky);
+        return tone(ScheduleElementKind::Dash, n.VyskaTonu, kDotUnitsLimit(n.DelkaCarky));
     if (ch == '\0' || ch == '\n')
         return {ScheduleElementKind::Skip, 1, 0, 0, kSkipMs};
     return tone(ScheduleElementKind::Error, n.VyskaChybovehoTonu, 1);
@@ -123,8 +126,5 @@ PlaybackSchedule BuildSchedule(std::string_view text, const TNastaveniProgramu& 
 
 double FarnsworthWpmSetting(const OwnSettings& settings)
 {
-    // The speed box goes from 1 to 100 WPM. A file may say less: 0.001 WPM would stretch one gap to
-    // hours of silence, so anything above 0 is at least the slowest speed the box offers.
-    const double wpm = settings.GetDouble(kSpeedSection, kFarnsworthKey, 0, 0, 100);
-    return wpm > 0 && wpm < kSlowestFarnsworthWpm ? kSlowestFarnsworthWpm : wpm;
+    return FarnsworthWithinLimits(settings.GetDouble(kSpeedSection, kFarnsworthKey, 0, 0, kHighestFarnsworthWpm));
 }

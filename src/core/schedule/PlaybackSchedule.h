@@ -39,6 +39,7 @@ struct ScheduleStep
 
 // The element at the 1-based position of the string. A position past the end reads as the
 // character 0 (a 5 ms skip). A Farnsworth speed at or above the character speed, or 0, is off.
+// Timing values and pitches outside the settings dialog's ranges count as the nearest end of them.
 ScheduleStep NextScheduleStep(std::string_view text, long long position, const TNastaveniProgramu& n,
                               double farnsworthWpm = 0);
 

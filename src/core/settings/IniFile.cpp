@@ -1,6 +1,9 @@
 #include "core/settings/IniFile.h"
 
+#include <cerrno>
 #include <optional>
+#include <sys/stat.h>
+#include <unordered_set>
 #include <utility>
 
 #include "core/text/Cp1250.h"
@@ -94,9 +97,24 @@ IniFile IniFile::FromBytes(std::string_view bytes)
     return ini;
 }
 
+namespace
+{
+// An INI file is a plain file: a FIFO would hang the reader until someone writes into it, and a
+// device (a link to /dev/zero) never ends.
+bool NamesSomethingElse(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+} // namespace
+
 bool IniFile::Load(const std::string& path)
 {
     m_lines.clear();
+    if (NamesSomethingElse(path)) {
+        errno = EINVAL;
+        return false;
+    }
     const std::optional<std::string> bytes = ReadFileBytes(path);
     if (!bytes) {
         return false;
@@ -189,17 +207,12 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 
 std::vector<std::string> IniFile::Sections() const
 {
+    // Names seen so far, in upper case: a statistics file may hold a hundred thousand users.
+    std::unordered_set<std::string> seen;
     std::vector<std::string> names;
     for (const std::string& line : m_lines) {
         const auto name = SectionName(line);
-        if (!name) {
-            continue;
-        }
-        bool known = false;
-        for (const std::string& existing : names) {
-            known = known || AsciiEqualsIgnoreCase(existing, *name);
-        }
-        if (!known) {
+        if (name && seen.insert(AsciiUpperCase(*name)).second) {
             names.emplace_back(*name);
         }
     }
@@ -208,6 +221,7 @@ std::vector<std::string> IniFile::Sections() const
 
 std::vector<std::string> IniFile::Keys(std::string_view section) const
 {
+    std::unordered_set<std::string> seen;
     std::vector<std::string> keys;
     const std::size_t header = FindSection(section);
     if (header == npos) {
@@ -216,14 +230,7 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const
     const std::size_t end = SectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
         const auto parsed = ParseKeyLine(m_lines[i]);
-        if (!parsed) {
-            continue;
-        }
-        bool known = false;
-        for (const std::string& existing : keys) {
-            known = known || AsciiEqualsIgnoreCase(existing, parsed->key);
-        }
-        if (!known) {
+        if (parsed && seen.insert(AsciiUpperCase(parsed->key)).second) {
             keys.emplace_back(parsed->key);
         }
     }
@@ -242,5 +249,9 @@ std::string IniFile::ToBytes() const
 
 bool IniFile::Save(const std::string& path) const
 {
+    if (NamesSomethingElse(path)) {
+        errno = EINVAL;
+        return false;
+    }
     return WriteFileAtomic(path, ToBytes());
 }

@@ -31,7 +31,7 @@ public:
     static IniFile FromBytes(std::string_view bytes);
 
     // Replaces the content with the file's lines. A file that cannot be read (a missing file
-    // included) leaves the model empty and returns false.
+    // included), or that is not a plain file (a FIFO, a device), leaves the model empty and returns false.
     bool Load(const std::string& path);
 
     // The value of the key, or defaultValue when the section or the key is missing.
@@ -48,7 +48,7 @@ public:
     // The file's bytes: every line followed by CR LF.
     std::string ToBytes() const;
     // Writes ToBytes() atomically (temporary file in the same folder, then rename); false on failure,
-    // in which case the previous file stays as it was.
+    // in which case the previous file stays as it was. Something other than a plain file is not written.
     bool Save(const std::string& path) const;
 
     const std::vector<std::string>& Lines() const { return m_lines; }

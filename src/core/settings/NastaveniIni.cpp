@@ -165,6 +165,24 @@ std::string Text(const T& nastaveni, const Klic& klic)
                       klic.pole);
 }
 
+std::optional<std::string> HodnotaVSouboru(const IniFile& ini, const Klic& klic)
+{
+    if (!ini.ValueExists(klic.sekce, klic.klic)) {
+        return std::nullopt;
+    }
+    return ini.ReadString(klic.sekce, klic.klic, "");
+}
+
+void Zapamatuj(const TNastaveniProgramu& nastaveni, const IniFile& ini, SettingsBaseline& zaklad)
+{
+    zaklad.file.resize(kKlice.size());
+    zaklad.fields.resize(kKlice.size());
+    for (std::size_t i = 0; i < kKlice.size(); ++i) {
+        zaklad.file[i] = HodnotaVSouboru(ini, kKlice[i]);
+        zaklad.fields[i] = Text(nastaveni, kKlice[i]);
+    }
+}
+
 // The language part of a locale name ("cs_CZ.UTF-8" -> "cs"), in upper case.
 std::string JazykLokalizace(std::string_view localeName)
 {
@@ -173,6 +191,8 @@ std::string JazykLokalizace(std::string_view localeName)
 }
 } // namespace
 
+SettingsBaseline ZakladNastaveni;
+
 void VychoziNastaveni(TNastaveniProgramu& nastaveni)
 {
     for (const Klic& klic : kKlice) {
@@ -180,7 +200,8 @@ void VychoziNastaveni(TNastaveniProgramu& nastaveni)
     }
 }
 
-void NactiNastaveni(TNastaveniProgramu& nastaveni, const std::string& soubor, std::string_view localeName)
+void NactiNastaveni(TNastaveniProgramu& nastaveni, const std::string& soubor, std::string_view localeName,
+                    SettingsBaseline* zaklad)
 {
     IniFile ini;
     ini.Load(soubor); // a missing file is normal: every key takes its default for reading
@@ -193,26 +214,44 @@ void NactiNastaveni(TNastaveniProgramu& nastaveni, const std::string& soubor, st
         const bool cesky = jazyk == "CS" || jazyk == "SK" || jazyk == "CSY" || jazyk == "SKY";
         nastaveni.Jazyk = cesky ? "czech.lng" : "english.lng";
     }
+    if (zaklad != nullptr) {
+        Zapamatuj(nastaveni, ini, *zaklad);
+    }
 }
 
 std::optional<std::string> UlozNastaveni(const TNastaveniProgramu& nastaveni, const std::string& soubor,
-                                         const OwnSettings* vlastni)
+                                         const OwnSettings* vlastni, SettingsBaseline* zaklad)
 {
     const std::string chyba = "Unable to write to " + soubor;
+    // Another instance may be writing the same file: the file is read again under a lock.
+    const FileLock zamek(soubor);
     IniFile ini;
     // Keys and sections the program does not know stay; a file that exists but cannot be read is
     // not replaced, since its unknown keys would be lost.
     if (!ini.Load(soubor) && FileExists(soubor)) {
         return chyba;
     }
-    for (const Klic& klic : kKlice) {
-        ini.WriteString(klic.sekce, klic.klic, Text(nastaveni, klic));
+    const bool sledovano = zaklad != nullptr && zaklad->fields.size() == kKlice.size();
+    for (std::size_t i = 0; i < kKlice.size(); ++i) {
+        const Klic& klic = kKlice[i];
+        const std::string hodnota = Text(nastaveni, klic);
+        if (sledovano && hodnota == zaklad->fields[i]) {
+            // Unchanged here: a value another instance wrote since this one read the file stays.
+            const std::optional<std::string> ted = HodnotaVSouboru(ini, klic);
+            if (ted && ted != zaklad->file[i]) {
+                continue;
+            }
+        }
+        ini.WriteString(klic.sekce, klic.klic, hodnota);
     }
     if (vlastni != nullptr) {
         vlastni->WriteTo(ini);
     }
     if (!ini.Save(soubor)) {
         return chyba;
+    }
+    if (sledovano) {
+        Zapamatuj(nastaveni, ini, *zaklad);
     }
     return std::nullopt;
 }

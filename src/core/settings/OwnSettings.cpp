@@ -104,7 +104,12 @@ void OwnSettings::WriteTo(IniFile& ini) const
 {
     for (const auto& [key, entry] : m_set) {
         const auto& [names, value] = entry;
-        if (value.value != value.def || ini.ValueExists(names.first, names.second))
+        const bool inFile = ini.ValueExists(names.first, names.second);
+        // A value this run left as it read it does not undo what another instance wrote since.
+        if (inFile && value.value == m_read.ReadString(names.first, names.second, value.def)
+            && ini.ReadString(names.first, names.second, "") != value.value)
+            continue;
+        if (value.value != value.def || inFile)
             ini.WriteString(names.first, names.second, value.value);
     }
 }

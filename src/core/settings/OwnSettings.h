@@ -29,7 +29,8 @@ public:
     void SetDouble(std::string_view section, std::string_view key, double value, double def);
     void SetBool(std::string_view section, std::string_view key, bool value, bool def);
 
-    // Writes what was set into the file's model (see the class comment).
+    // Writes what was set into the file's model (see the class comment). A value set to what was
+    // read at Load leaves the model's own value, which another instance may have written.
     void WriteTo(IniFile& ini) const;
 
 private:

@@ -171,8 +171,47 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
+bool HasUtf16Bom(std::string_view bytes)
+{
+    return bytes.size() >= 2
+        && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+}
+
+std::string Utf16ToCp1250(std::string_view bytes)
+{
+    const bool bigEndian = bytes.size() >= 2 && bytes[0] == '\xFE';
+    const size_t start = HasUtf16Bom(bytes) ? 2 : 0;
+    std::string out;
+    out.reserve((bytes.size() - start) / 2);
+    const auto unit = [&bytes, bigEndian](size_t at) {
+        const auto a = static_cast<unsigned char>(bytes[at]);
+        const auto b = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<char32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    };
+    for (size_t at = start; at + 1 < bytes.size(); at += 2) {
+        char32_t code = unit(at);
+        if (code >= 0xD800 && code <= 0xDBFF && at + 3 < bytes.size()) {
+            const char32_t low = unit(at + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+            }
+        }
+        // A lone surrogate is no character; UnicodeToCp1250 gives it the unmappable byte.
+        out += UnicodeToCp1250(code);
+    }
+    // An odd last byte is half a character.
+    if ((bytes.size() - start) % 2 != 0) {
+        out += kUnmappableByte;
+    }
+    return out;
+}
+
 std::string DecodeUserText(std::string_view fileBytes)
 {
+    if (HasUtf16Bom(fileBytes)) {
+        return Utf16ToCp1250(fileBytes);
+    }
     // A byte-order mark only says the rest is UTF-8; it is no part of the text.
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     if (fileBytes.substr(0, kBom.size()) == kBom && IsValidUtf8(fileBytes.substr(kBom.size()))) {
@@ -195,6 +234,9 @@ std::string DecodeOwnedUserText(std::string&& fileBytes)
 {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     const std::string_view bytes(fileBytes);
+    if (HasUtf16Bom(bytes)) {
+        return Utf16ToCp1250(bytes);
+    }
     const bool utf8 = bytes.substr(0, kBom.size()) == kBom
         ? IsValidUtf8(bytes.substr(kBom.size()))
         : std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&

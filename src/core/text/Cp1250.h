@@ -18,8 +18,13 @@ char32_t Cp1250ToUnicode(unsigned char byte);
 char UnicodeToCp1250(char32_t codePoint);
 
 bool IsValidUtf8(std::string_view bytes);
-// A user's text file: UTF-8 when it is valid UTF-8 holding non-ASCII bytes, else Windows-1250.
-// A UTF-8 byte-order mark in front of valid UTF-8 is dropped.
+// UTF-16 text starts with its byte-order mark (FF FE little-endian, FE FF big-endian).
+bool HasUtf16Bom(std::string_view bytes);
+// UTF-16 (the order its mark gives; little-endian without one) to Windows-1250, the mark dropped.
+std::string Utf16ToCp1250(std::string_view bytes);
+// A user's text file: UTF-16 when it starts with a UTF-16 byte-order mark; UTF-8 when it is valid
+// UTF-8 holding non-ASCII bytes; else Windows-1250. A UTF-8 byte-order mark in front of valid UTF-8
+// is dropped.
 std::string DecodeUserText(std::string_view fileBytes);
 // The same for bytes of no further use to the caller: Windows-1250 text is handed back uncopied.
 std::string DecodeOwnedUserText(std::string&& fileBytes);

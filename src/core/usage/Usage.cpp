@@ -37,6 +37,8 @@ const char* const kWindow = "Bez souborů otevře okno programu.";
 const char* const kUnattended
     = "Se vstupem a výstupem přeloží vstupní soubor, uloží překlad do výstupního souboru a skončí.";
 const char* const kRecording = "Vstup, který je zvukovou nahrávkou, se dekóduje z Morseovy abecedy.";
+const char* const kOutOfMemory
+    = "Běh, který skončí pro nedostatek paměti, vrací stav 8; ostatní stavy popisuje man raviziv.";
 const char* const kOptionsHeader = "Volby začínají znakem - nebo /, na velikosti písmen nezáleží:";
 const char* const kUserFiles = "Nastavení, upravené tabulky a statistika: %s";
 const char* const kDataFiles = "Data programu: %s";
@@ -89,7 +91,8 @@ std::string UsageText(const std::function<std::string(std::string_view)>& transl
     std::string text = Translated(translate, kUsage) + "\n\n";
     text += Translated(translate, kWindow) + "\n";
     text += Translated(translate, kUnattended) + "\n";
-    text += Translated(translate, kRecording) + "\n\n";
+    text += Translated(translate, kRecording) + "\n";
+    text += Translated(translate, kOutOfMemory) + "\n\n";
     text += Translated(translate, kOptionsHeader) + "\n";
     for (const OptionLine& line : kOptions) {
         std::string option = line.option;

@@ -20,6 +20,7 @@
 
 #include "RucniOkno.h"
 #include "core/keyer/SendingDrill.h"
+#include "core/settings/DialogLimits.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/settings/OwnSettings.h"
 #include "core/tables/Tabulka.h"
@@ -251,9 +252,10 @@ void KeyerPanel::setMode(KeyerMode mode)
 void KeyerPanel::NewKeyer()
 {
     const TNastaveniProgramu& n = NastaveniProgramu;
-    const auto dot = static_cast<int64_t>(std::max(1, n.DelkaTecky) * kSamplesPerMs);
-    m_keyer = std::make_unique<IambicKeyer>(m_mode, dot, dot * std::max(1, n.DelkaCarky),
-                                            dot * std::max(0, n.MezeraMeziZvuky));
+    // Hand-edited values count as the nearest end of the dialog's ranges, so the products stay small.
+    const auto dot = static_cast<int64_t>(kDotMsLimit(n.DelkaTecky) * kSamplesPerMs);
+    m_keyer = std::make_unique<IambicKeyer>(m_mode, dot, dot * kDotUnitsLimit(n.DelkaCarky),
+                                            dot * kDotUnitsLimit(n.MezeraMeziZvuky));
     m_decisionTimer->stop();
 }
 

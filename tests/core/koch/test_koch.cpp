@@ -4,8 +4,12 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "../support/TempDir.h"
+#include "../support/TwoProcesses.h"
 #include "core/koch/KochKurz.h"
 #include "core/koch/PostupKoch.h"
 #include "core/koch/SezeniKoch.h"
@@ -101,6 +105,51 @@ TEST(Koch, AlignmentStepsPointIntoBothSides)
     EXPECT_EQ(kroky[3].Opsany, 3);
 }
 
+// A copy of 300,000 characters against a session's 3000 (a key held down, a pasted file): it is
+// scored within a quarter of a gigabyte, which the whole table of both lengths (900 MB) is not.
+TEST(Koch, AHugeCopyIsScoredInBoundedMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+    const pid_t dite = ::fork();
+    ASSERT_GE(dite, 0);
+    if (dite == 0) {
+        const rlimit limit { 256u << 20, 256u << 20 };
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            std::vector<std::string> odeslane;
+            for (int i = 0; i < 3000; ++i) {
+                odeslane.push_back(kZnaky[static_cast<size_t>(i) % 5]);
+            }
+            std::string kopie;
+            for (const std::string& z : odeslane) {
+                kopie += z;
+            }
+            kopie += std::string(300'000 - kopie.size(), 'K');
+            const std::vector<std::string> opsane = ZnakyKopie(kopie, kZnaky);
+            const std::vector<KrokZarovnani> kroky = Zarovnej(odeslane, opsane);
+            const HodnoceniKopie h = Ohodnot(odeslane, kroky, kZnaky);
+            // Every copied character is in the steps once, in order; what was sent is all right.
+            int posledni = -1;
+            for (const KrokZarovnani& k : kroky) {
+                if (k.Opsany >= 0 && k.Opsany != ++posledni) {
+                    ::_exit(2);
+                }
+            }
+            const bool spravne = posledni == 299'999 && h.Zasahy == 3000 && h.Chyby == 0 && h.Navic == 297'000;
+            ::_exit(spravne ? 0 : 1);
+        } catch (const std::bad_alloc&) {
+            ::_exit(3);
+        }
+    }
+    int stav = 0;
+    ASSERT_EQ(::waitpid(dite, &stav, 0), dite);
+    ASSERT_TRUE(WIFEXITED(stav));
+    EXPECT_EQ(WEXITSTATUS(stav), 0) << "1: wrong score, 2: steps out of order, 3: out of memory";
+#endif
+}
+
 // ---- Lesson progression ----
 
 TEST(Koch, NextLessonOpensAtNinetyPercent)
@@ -185,7 +234,44 @@ TEST(Koch, RecentResultsSumTheLastSessions)
     EXPECT_EQ(NedavneVysledky(z, 2), ocekavane);
 }
 
+TEST(Koch, CountsNearTheIntLimitNeitherOverflowNorWrap)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    std::vector<ZaznamKoch> z = { Zaznam("Eva", 1, kMax - 10, kMax), Zaznam("Eva", 1, kMax - 10, kMax) };
+    const std::vector<PocetZnaku> soucet = NedavneVysledky(z, 5);
+    ASSERT_EQ(soucet.size(), 1u);
+    EXPECT_EQ(soucet[0].Zasahy, kMax);
+    EXPECT_EQ(soucet[0].Chyby, 20);
+    EXPECT_NEAR(MiraChyb({ "K", kMax, kMax }), 0.5, 1e-6);
+    EXPECT_EQ(z[0].Procenta(), 99);
+    EXPECT_TRUE(PostupDoDalsiLekce(kMax - 10, kMax));
+    EXPECT_FALSE(PostupDoDalsiLekce(kMax / 2, kMax));
+    HodnoceniKopie h;
+    h.Zasahy = kMax / 2;
+    h.Chyby = kMax / 2;
+    EXPECT_EQ(h.Procenta(), 50);
+}
+
 // ---- Progress file ----
+
+TEST(Koch, TwoInstancesAppendingAtOnceKeepEverySession)
+{
+    TempDir dir;
+    const std::string soubor = dir.File("koch-postup.txt");
+    constexpr int kKazdy = 100;
+    EXPECT_TRUE(InTwoProcesses([&soubor](int kdo) {
+        for (int i = 0; i < kKazdy; ++i) {
+            if (PridejZaznam(soubor, Zaznam(kdo == 0 ? "Eva" : "Petr", 1, i % 10, 10)) != StavZapisu::Zapsano) {
+                return false;
+            }
+        }
+        return true;
+    }));
+    const VysledekPostupu v = NactiPostup(soubor);
+    ASSERT_EQ(v.Stav, StavPostupu::Nacteno);
+    EXPECT_EQ(ZaznamyUzivatele(v.Zaznamy, "Eva", "koch.dat").size(), static_cast<size_t>(kKazdy));
+    EXPECT_EQ(ZaznamyUzivatele(v.Zaznamy, "Petr", "koch.dat").size(), static_cast<size_t>(kKazdy));
+}
 
 TEST(Koch, ProgressFileKeepsOtherUsers)
 {
@@ -229,6 +315,11 @@ TEST(Koch, CorruptProgressFileIsReportedAndLeftAlone)
         { "badNumber", dobry + "Eva\td\tkoch.dat\t1\t20\t0\tx\t10\r\n", 3 },
         { "rightAboveTotal", dobry + "Eva\td\tkoch.dat\t1\t20\t0\t11\t10\r\n", 3 },
         { "badCount", dobry + "Eva\td\tkoch.dat\t1\t20\t0\t1\t10\tK=1\r\n", 3 },
+        // Numbers no session writes: their sums and products would overflow.
+        { "hugeTotals", dobry + "Eva\td\tkoch.dat\t1\t20\t0\t2147483000\t2147483647\r\n", 3 },
+        { "hugeCharacterCount", dobry + "Eva\td\tkoch.dat\t1\t20\t0\t1\t10\tK=2147483647/0\r\n", 3 },
+        { "hugeLesson", dobry + "Eva\td\tkoch.dat\t2147483647\t20\t0\t9\t10\r\n", 3 },
+        { "hugeSpeed", dobry + "Eva\td\tkoch.dat\t1\t2147483647\t0\t9\t10\r\n", 3 },
     };
     for (const auto& p : pripady) {
         Zapis(soubor, p.bajty);

@@ -371,6 +371,9 @@ TEST(LanguageChoice, FirstMatchWins)
         { "", "english.lng", base + "jazyky/english.lng" },
         { "", "missing.lng", base + "jazyky/czech.lng" },
         { "", "", base + "jazyky/czech.lng" },
+        // The setting names a file inside the language folder, never a path out of it.
+        { "", "../own.lng", base + "jazyky/czech.lng" },
+        { "", "..", base + "jazyky/czech.lng" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VyberSouborJazyka(c.commandLine, base, c.setting), c.expected) << c.commandLine << " " << c.setting;
@@ -405,6 +408,7 @@ TEST(VyberSouborJazyka, InstalledLayoutPrefersTheUsersLanguageFiles)
         { share + "jazyky/own.lng", "czech.lng", user + "own.lng" },
         { share + "jazyky/missing.lng", "english.lng", user + "english.lng" },
         { dir.File("elsewhere.lng"), "czech.lng", dir.File("elsewhere.lng") },
+        { "", "../../../elsewhere.lng", share + "jazyky/czech.lng" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VyberSouborJazyka(c.commandLine, cesty, c.setting), c.expected) << c.commandLine << " " << c.setting;

@@ -6,9 +6,12 @@
 #include <fstream>
 #include <set>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "../support/TwoProcesses.h"
 #include "core/quiz/Zkouseni.h"
+#include "core/settings/IniFile.h"
 #include "core/text/Cp1250.h"
 #include "core/text/FileIO.h"
 
@@ -308,6 +311,23 @@ TEST_F(ZkouseniStatistika, WritesInPlaceAndKeepsOtherUsers)
         "; comment\r\n[Petr]\r\n1.1.2020 10:00:00=3;2;0:01:00;x\r\n3.1.2020 9:00:00=0;0;0:00:01;w\r\n\r\n"
         "[Anonym]\r\n2.1.2020 8:00:00=4;4;0:00:20;z\r\n"
             + Cp("[Jiří]\r\n15.12.2026 5:00:00=12;10;0:03:25;Překlad z pipovky\r\n"));
+}
+
+TEST_F(ZkouseniStatistika, TwoInstancesWritingAtOnceKeepEveryEntry)
+{
+    constexpr int kEach = 100;
+    EXPECT_TRUE(InTwoProcesses([this](int who) {
+        for (int i = 0; i < kEach; ++i) {
+            if (!ZapisStatistiku(m_file, who == 0 ? "Eva" : "Petr", std::to_string(i), "1;1;0:00:01;x")) {
+                return false;
+            }
+        }
+        return true;
+    }));
+    IniFile ini;
+    ASSERT_TRUE(ini.Load(m_file));
+    EXPECT_EQ(ini.Keys("Eva").size(), static_cast<size_t>(kEach));
+    EXPECT_EQ(ini.Keys("Petr").size(), static_cast<size_t>(kEach));
 }
 
 TEST_F(ZkouseniStatistika, UnreadableFileIsNotReplaced)

@@ -1,6 +1,7 @@
 #include "core/schedule/PlaybackSchedule.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,8 @@ TEST(PlaybackSchedule, ExampleStartsEveryToneOnItsExactSample)
 
 TEST(PlaybackSchedule, StartsAreRoundedFromExactOffsetsAtAnyRate)
 {
-    // 7 ms units at 44.1 kHz are 308.7 samples: a per-element rounding would drift.
-    TNastaveniProgramu n = Settings(7);
+    // 17 ms units at 44.1 kHz are 749.7 samples: a per-element rounding would drift.
+    TNastaveniProgramu n = Settings(17);
     const std::string text = "\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7\xB7/----/\r\n#";
     const PlaybackSchedule s = BuildSchedule(text, n, 44100);
     double offsetMs = 0;
@@ -99,10 +100,10 @@ TEST(PlaybackSchedule, StartsAreRoundedFromExactOffsetsAtAnyRate)
     }
     EXPECT_EQ(tone, s.tones.size());
     EXPECT_EQ(s.tones.back().frequency, 100);
-    // The last dash at 238 ms; then a character gap (2 units), the line break's sentence gap
-    // (9 units) and its 5 ms skip put the error tone at 348 ms.
-    EXPECT_EQ(s.tones[s.tones.size() - 2].start, 10496);
-    EXPECT_EQ(s.tones.back().start, 15347);
+    // The last dash at 578 ms; then a character gap (2 units), the line break's sentence gap
+    // (9 units) and its 5 ms skip put the error tone at 838 ms.
+    EXPECT_EQ(s.tones[s.tones.size() - 2].start, 25490);
+    EXPECT_EQ(s.tones.back().start, 36956);
 }
 
 TEST(PlaybackSchedule, GapSettingOfOneAddsNoPause)
@@ -167,5 +168,87 @@ TEST(PlaybackSchedule, FarnsworthSettingComesFromOurOwnSpeedSection)
         own.SetDouble(kSpeedSection, kFarnsworthKey, stored, 0);
         EXPECT_EQ(FarnsworthWpmSetting(own), wpm) << stored;
     }
+}
+
+// Hand-edited settings: each absurd value times like the nearest end of the dialog's range, so
+// every tone of a long text keeps its place instead of overflowing the sample positions.
+TEST(PlaybackSchedule, ValuesBeyondTheDialogsRangesTimeLikeItsEnds)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    std::string text;
+    for (int i = 0; i < 50; ++i) {
+        text += "\xB7-/\xB7//-///\r\n#";
+    }
+    struct Case
+    {
+        const char* name;
+        void (*absurd)(TNastaveniProgramu&);
+        void (*limit)(TNastaveniProgramu&);
+    } const cases[] = {
+        { "dot", [](TNastaveniProgramu& n) { n.DelkaTecky = kMax; }, [](TNastaveniProgramu& n) { n.DelkaTecky = 700; } },
+        { "dotZero", [](TNastaveniProgramu& n) { n.DelkaTecky = 0; }, [](TNastaveniProgramu& n) { n.DelkaTecky = 10; } },
+        { "gaps",
+          [](TNastaveniProgramu& n) {
+              n.DelkaTecky = 700;
+              n.MezeraMeziVetami = kMax;
+              n.MezeraMeziSlovy = kMax;
+              n.MezeraMeziZnaky = kMax;
+              n.MezeraMeziZvuky = kMax;
+              n.DelkaCarky = kMax;
+          },
+          [](TNastaveniProgramu& n) {
+              n.DelkaTecky = 700;
+              n.MezeraMeziVetami = 10;
+              n.MezeraMeziSlovy = 10;
+              n.MezeraMeziZnaky = 10;
+              n.MezeraMeziZvuky = 10;
+              n.DelkaCarky = 10;
+          } },
+        { "negative",
+          [](TNastaveniProgramu& n) {
+              n.MezeraMeziZvuky = -kMax;
+              n.DelkaCarky = -5;
+              n.VyskaTonu = -1;
+              n.VyskaChybovehoTonu = kMax;
+          },
+          [](TNastaveniProgramu& n) {
+              n.MezeraMeziZvuky = 1;
+              n.DelkaCarky = 1;
+              n.VyskaTonu = 50;
+              n.VyskaChybovehoTonu = 5000;
+          } },
+    };
+    for (const Case& c : cases) {
+        TNastaveniProgramu absurd = Settings(50);
+        TNastaveniProgramu limit = Settings(50);
+        c.absurd(absurd);
+        c.limit(limit);
+        const PlaybackSchedule got = BuildSchedule(text, absurd, 96000);
+        const PlaybackSchedule want = BuildSchedule(text, limit, 96000);
+        ASSERT_EQ(got.tones.size(), want.tones.size()) << c.name;
+        for (size_t i = 0; i < got.tones.size(); ++i) {
+            ASSERT_EQ(got.tones[i].start, want.tones[i].start) << c.name << " tone " << i;
+            ASSERT_EQ(got.tones[i].length, want.tones[i].length) << c.name << " tone " << i;
+            ASSERT_EQ(got.tones[i].frequency, want.tones[i].frequency) << c.name << " tone " << i;
+        }
+        EXPECT_EQ(got.totalLength, want.totalLength) << c.name;
+    }
+}
+
+TEST(PlaybackSchedule, AFarnsworthSpeedNearZeroIsTheDialogsLowest)
+{
+    const TNastaveniProgramu n = Settings(60);
+    const std::string text = "-/-//-///-";
+    const PlaybackSchedule lowest = BuildSchedule(text, n, 48000, 1);
+    for (const double wpm : { 0.001, 1e-300, 0.5 }) {
+        const PlaybackSchedule got = BuildSchedule(text, n, 48000, wpm);
+        ASSERT_EQ(got.tones.size(), 4u) << wpm;
+        EXPECT_EQ(got.tones.back().start, lowest.tones.back().start) << wpm;
+    }
+    OwnSettings own;
+    own.SetDouble(kSpeedSection, kFarnsworthKey, 0.001, 0);
+    EXPECT_EQ(FarnsworthWpmSetting(own), 1);
+    own.SetDouble(kSpeedSection, kFarnsworthKey, -3, 0);
+    EXPECT_EQ(FarnsworthWpmSetting(own), 0);
 }
 } // namespace

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "../support/TempDir.h"
@@ -171,5 +175,36 @@ TEST(IniFile, LoadAndSaveFiles)
     EXPECT_EQ(again.ReadString("anonym", "K", ""), "\x8A\xEC");
     EXPECT_FALSE(again.Save(dir.File("missing/folder/x.ini")));
     EXPECT_EQ(dir.Entries(), (Lines { "statistika.ini" }));
+}
+
+// A FIFO would block the reader until someone writes into it, and a link to a device that never
+// ends would be read until memory runs out. Each case runs in a child that an alarm ends.
+TEST(IniFile, SomethingOtherThanAPlainFileIsNeitherReadNorWritten)
+{
+    TempDir dir;
+    const std::string fifo = dir.File("fifo.ini");
+    const std::string zero = dir.File("zero.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    for (const std::string& path : { fifo, zero }) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(5);
+            IniFile ini;
+            const bool loaded = ini.Load(path);
+            ini.WriteString("Obecne", "Pismo", "Arial");
+            const bool saved = ini.Save(path);
+            ::_exit(!loaded && ini.Lines().size() == 2 && !saved ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path << " status " << status;
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(::lstat(zero.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 } // namespace

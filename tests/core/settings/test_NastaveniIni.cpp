@@ -10,6 +10,7 @@
 
 #include "../support/TempDir.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/OwnSettings.h"
 #include "core/text/FileIO.h"
 
 namespace
@@ -395,5 +396,45 @@ TEST_F(NastaveniIni, AWriteThatFailsHalfwayLeavesTheOldFile)
     EXPECT_EQ(error, "Unable to write to " + m_soubor);
     EXPECT_EQ(Soubor(), old);
     EXPECT_EQ(m_dir.Entries(), (Lines { "raviziv.ini" })); // no temporary file left behind
+}
+
+TEST_F(NastaveniIni, TwoInstancesEachKeepWhatTheOtherChanged)
+{
+    ASSERT_TRUE(WriteFileAtomic(m_soubor, kVychoziSoubor + "[Rychlost]\r\nFarnsworthWpm=15\r\n"));
+    // Both start from the same file.
+    TNastaveniProgramu prvni;
+    TNastaveniProgramu druha;
+    SettingsBaseline zakladPrvni;
+    SettingsBaseline zakladDruhe;
+    NactiNastaveni(prvni, m_soubor, "cs_CZ", &zakladPrvni);
+    NactiNastaveni(druha, m_soubor, "cs_CZ", &zakladDruhe);
+    OwnSettings vlastniPrvni;
+    OwnSettings vlastniDruhe;
+    vlastniPrvni.Load(m_soubor);
+    vlastniDruhe.Load(m_soubor);
+    // Each changes something else, and at shutdown each sets back every value it holds.
+    druha.Pismo = "Tahoma";
+    vlastniDruhe.SetDouble("Rychlost", "FarnsworthWpm", 10, 0);
+    vlastniPrvni.SetDouble("Rychlost", "FarnsworthWpm", 15, 0);
+    ASSERT_FALSE(UlozNastaveni(druha, m_soubor, &vlastniDruhe, &zakladDruhe));
+    prvni.VyskaTonu = 880;
+    ASSERT_FALSE(UlozNastaveni(prvni, m_soubor, &vlastniPrvni, &zakladPrvni));
+
+    TNastaveniProgramu oba;
+    NactiNastaveni(oba, m_soubor, "cs_CZ");
+    EXPECT_EQ(oba.Pismo, "Tahoma");
+    EXPECT_EQ(oba.VyskaTonu, 880);
+    OwnSettings vlastni;
+    vlastni.Load(m_soubor);
+    EXPECT_EQ(vlastni.GetDouble("Rychlost", "FarnsworthWpm", 0, 0, 100), 10);
+    // Every key is still written, and a value normalised on reading is written as the program holds it.
+    ASSERT_TRUE(WriteFileAtomic(m_soubor, "[Obecne]\r\nVelikost pisma=0x10\r\n"));
+    TNastaveniProgramu treti;
+    SettingsBaseline zakladTreti;
+    NactiNastaveni(treti, m_soubor, "cs_CZ", &zakladTreti);
+    ASSERT_FALSE(UlozNastaveni(treti, m_soubor, nullptr, &zakladTreti));
+    const IniFile po = IniFile::FromBytes(Soubor());
+    EXPECT_EQ(po.ReadString("Obecne", "Velikost pisma", ""), "16");
+    EXPECT_EQ(po.Keys("Zkouseni").size(), 6u);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/text/Cp1250.h"
+#include "core/text/BinaryCheck.h"
 
 #include <iconv.h>
 #include <string>
@@ -149,6 +150,37 @@ TEST(Cp1250, DecodeUserTextDropsAUtf8ByteOrderMark)
     EXPECT_EQ(DecodeUserText("\xEF\xBB\xBF"), "");
     // Followed by bytes that are not UTF-8, the three bytes are Windows-1250 text like the rest.
     EXPECT_EQ(DecodeUserText("\xEF\xBB\xBF\xEC"), "\xEF\xBB\xBF\xEC");
+}
+
+// UTF-16 as a text editor saves it: its mark first, then the code units in either byte order.
+std::string Utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+TEST(Cp1250, Utf16WithItsMarkIsTextInEitherByteOrder)
+{
+    // A surrogate pair outside the code page, and a lone surrogate, become the unmatchable byte.
+    const std::u16string text = u"Příliš žluťoučký kůň\r\nSOS \U0001F600 \xD800.";
+    const std::string expected = "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\nSOS \x81 \x81.";
+    for (const bool bigEndian : { false, true }) {
+        const std::string bytes = Utf16(text, bigEndian);
+        EXPECT_FALSE(LooksBinary(bytes)) << bigEndian;
+        EXPECT_EQ(DecodeUserText(bytes), expected) << bigEndian;
+        EXPECT_EQ(DecodeOwnedUserText(std::string(bytes)), expected) << bigEndian;
+    }
+    // Half a character at the end is one that cannot be read.
+    EXPECT_EQ(DecodeUserText(Utf16(u"AB", false) + "C"), "AB\x81");
+    EXPECT_EQ(DecodeUserText("\xFF\xFE"), "");
+    // Without the mark, NUL bytes still say binary.
+    EXPECT_TRUE(LooksBinary(std::string("A\0B\0", 4)));
 }
 
 TEST(Cp1250, CaseChangesTouchOnlyAsciiLetters)

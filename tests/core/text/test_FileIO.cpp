@@ -1,5 +1,7 @@
 #include "core/text/FileIO.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <string>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/TempDir.h"
+#include "../support/TwoProcesses.h"
 
 namespace
 {
@@ -189,5 +192,174 @@ TEST(FileIO, AWritableFileInAFolderThatIsNotIsWrittenInPlace)
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0666u);
     EXPECT_FALSE(FileExists(missing));
+}
+
+// Runs `work` in a child process as an ordinary user (root may write any folder); the child's
+// exit status, or -1 when it did not end by itself.
+template <class Work> int AsOrdinaryUser(Work work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(3);
+        }
+        ::_exit(work());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+TEST(FileIO, AnInPlaceRewriteThatTheDiskCannotHoldLeavesTheOldFile)
+{
+    TempDir dir;
+    const std::string folder = dir.File("locked");
+    const std::string path = folder + "/raviziv.ini";
+    const std::string old(100, 'o');
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_TRUE(WriteFileAtomic(path, old));
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    // A file-size limit is a full disk for this process: the new content fits up to 150 bytes.
+    const int status = AsOrdinaryUser([&path] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit tight { 150, 150 };
+        if (::setrlimit(RLIMIT_FSIZE, &tight) != 0) {
+            return 3;
+        }
+        return WriteFileAtomic(path, std::string(400, 'n')) ? 1 : 0;
+    });
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(status, 0) << "1: the write reported success";
+    EXPECT_EQ(ReadFileBytes(path), old);
+}
+
+TEST(FileIO, AFileNobodyMayWriteIsLeftAloneEvenForRoot)
+{
+    TempDir dir;
+    const std::string path = dir.File("out.txt");
+    ASSERT_TRUE(WriteFileAtomic(path, "old"));
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_TRUE(IsWriteProtected(path));
+    errno = 0;
+    EXPECT_FALSE(WriteFileAtomic(path, "new"));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(ReadFileBytes(path), "old");
+    EXPECT_EQ(dir.Entries(), (Lines { "out.txt" }));
+    // One the owner may write is replaced as always.
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_FALSE(IsWriteProtected(path));
+    EXPECT_TRUE(WriteFileAtomic(path, "new"));
+    EXPECT_EQ(ReadFileBytes(path), "new");
+}
+
+TEST(FileIO, ADanglingLinkIsWrittenThroughAndStaysALink)
+{
+    TempDir dir;
+    const std::string link = dir.File("raviziv.ini");
+    ASSERT_EQ(::mkdir(dir.File("conf").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("conf/real.ini", link.c_str()), 0);
+    ASSERT_TRUE(WriteFileAtomic(link, "new"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadFileBytes(dir.File("conf/real.ini")), "new");
+    // A loop of links is refused.
+    ASSERT_EQ(::symlink("loop-b", dir.File("loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-a", dir.File("loop-b").c_str()), 0);
+    EXPECT_FALSE(WriteFileAtomic(dir.File("loop-a"), "x"));
+}
+
+TEST(FileIO, TemporaryFilesOfEndedProcessesAreRemovedAndNoOthers)
+{
+    TempDir dir;
+    // The number of a process that has ended.
+    const pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended);
+    const std::string alive = std::to_string(::getpid());
+    const Lines names = {
+        "a.wav.raviziv-tmp-" + dead + "-Ab12Cd",   // killed save of a.wav
+        "b.ini.raviziv-tmp-" + dead + "-Ab12Cd",   // killed save of b.ini
+        "a.wav.raviziv-tmp-" + alive + "-Xy34Zw",  // a save still running
+        "a.wav.raviziv-tmp-" + dead + "-short",    // not a name we make
+        "a.wav.tmp",
+    };
+    for (const std::string& name : names) {
+        ASSERT_TRUE(WriteFileAtomic(dir.File(name), "x"));
+    }
+    // Saving a.wav clears what its own killed saves left.
+    ASSERT_TRUE(WriteFileAtomic(dir.File("a.wav"), "RIFF"));
+    EXPECT_FALSE(FileExists(dir.File(names[0])));
+    EXPECT_TRUE(FileExists(dir.File(names[1])));
+    // At start, the whole folder.
+    EXPECT_EQ(RemoveStaleTemporaryFiles(dir.Path()), 1);
+    Lines left = { "a.wav", names[2], names[3], names[4] };
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(dir.Entries(), left);
+}
+
+TEST(FileIO, AnEndlessDeviceIsReadUpToItsLimit)
+{
+    TempDir dir;
+    const std::string link = dir.File("raviziv.ini");
+    ASSERT_EQ(::symlink("/dev/zero", link.c_str()), 0);
+    errno = 0;
+    EXPECT_FALSE(ReadFileBytes(link, 1 << 20).has_value());
+    EXPECT_EQ(errno, EFBIG);
+    // Within the limit a pipe's bytes come whole.
+    int ends[2] {};
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], "abc", 3), 3);
+    ::close(ends[1]);
+    EXPECT_EQ(ReadFileBytes("/proc/self/fd/" + std::to_string(ends[0]), 3), "abc");
+    ::close(ends[0]);
+}
+
+TEST(FileIO, AppendsUnderTheLockLoseNothing)
+{
+    TempDir dir;
+    const std::string path = dir.File("log.txt");
+    constexpr int kEach = 150;
+    EXPECT_TRUE(InTwoProcesses([&path](int who) {
+        for (int i = 0; i < kEach; ++i) {
+            const FileLock lock(path);
+            const std::string old = ReadFileBytes(path).value_or("");
+            if (!lock.Locked() || !WriteFileAtomic(path, old + (who == 0 ? 'a' : 'b'))) {
+                return false;
+            }
+        }
+        return true;
+    }));
+    EXPECT_EQ(ReadFileBytes(path).value_or("").size(), 2u * kEach);
+    EXPECT_EQ(dir.Entries(), (Lines { "log.txt" }));
+}
+
+TEST(FileIO, ALockThatCreatedTheFileLeavesNothingWhenNothingWasWritten)
+{
+    TempDir dir;
+    {
+        const FileLock lock(dir.File("new.txt"));
+        EXPECT_TRUE(lock.Locked());
+    }
+    EXPECT_TRUE(dir.Entries().empty());
+    // Through a dangling link the lock is on the file it names, which goes again too.
+    ASSERT_EQ(::symlink("target.txt", dir.File("link.txt").c_str()), 0);
+    {
+        const FileLock lock(dir.File("link.txt"));
+        EXPECT_TRUE(lock.Locked());
+        EXPECT_TRUE(FileExists(dir.File("target.txt")));
+    }
+    EXPECT_EQ(dir.Entries(), (Lines { "link.txt" }));
+    // Without a folder there is no lock, and the work goes on.
+    const FileLock none(dir.File("no/such/file"));
+    EXPECT_FALSE(none.Locked());
 }
 } // namespace
