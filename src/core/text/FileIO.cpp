@@ -148,8 +148,13 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a chain of links ends at, also when that file does not exist yet (a dangling link is
-// written through, not replaced). A loop gives ELOOP.
+bool ProcessRuns(long pid)
+{
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max()
+        && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+} // namespace
+
 std::optional<std::string> FollowLinks(const std::string& given)
 {
     std::string path = given;
@@ -180,12 +185,18 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-bool ProcessRuns(long pid)
+std::string TemporaryPatternFor(const std::string& path)
 {
-    return pid > 0 && pid <= std::numeric_limits<pid_t>::max()
-        && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    return path + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX";
 }
-} // namespace
+
+void FinishReplacement(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    SyncFolder(folder);
+    // What a killed save of this file left behind goes now.
+    RemoveStaleTemporaryFiles(folder, NameOf(path));
+}
 
 bool IsWriteProtected(const std::string& path)
 {
@@ -218,7 +229,7 @@ bool WriteFileAtomic(const std::string& given, std::string_view bytes)
         errno = EACCES;
         return false;
     }
-    std::string pattern = path + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX";
+    std::string pattern = TemporaryPatternFor(path);
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         const int reason = errno;
@@ -247,10 +258,7 @@ bool WriteFileAtomic(const std::string& given, std::string_view bytes)
         errno = reason;
         return false;
     }
-    const std::string folder = FolderOf(path);
-    SyncFolder(folder);
-    // What a killed save of this file left behind goes now.
-    RemoveStaleTemporaryFiles(folder, NameOf(path));
+    FinishReplacement(path);
     return true;
 }
 

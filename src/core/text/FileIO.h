@@ -25,6 +25,17 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t ma
 // and only when the disk has room for the whole new content first.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
+// The file a chain of links ends at, also when that file does not exist yet (a dangling link is
+// written through, not replaced). A loop gives ELOOP.
+std::optional<std::string> FollowLinks(const std::string& path);
+
+// The mkstemp pattern of the temporary file that a save of `path` writes first.
+std::string TemporaryPatternFor(const std::string& path);
+
+// After a temporary file was renamed to `path`: flushes the folder, and removes what killed saves of
+// the same file left there.
+void FinishReplacement(const std::string& path);
+
 // Whether an existing file is protected against writing: nobody may write it, or this user may not.
 bool IsWriteProtected(const std::string& path);
 

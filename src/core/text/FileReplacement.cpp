@@ -37,23 +37,21 @@ bool FileReplacement::Open(const std::string& given)
     Discard();
     m_target = given;
     m_error = 0;
-    // A link stays a link: the file it points to is the one replaced.
-    std::string path = given;
-    struct stat link {};
-    if (::lstat(given.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* resolved = ::realpath(given.c_str(), nullptr)) {
-            path = resolved;
-            std::free(resolved);
-        }
-    }
+    // A link stays a link: the file it points to is the one replaced, or created.
+    const std::optional<std::string> followed = FollowLinks(given);
+    if (!followed)
+        return Fail(errno);
+    const std::string path = *followed;
     m_folder = FolderOf(path);
     struct stat info {};
     const bool exists = ::stat(path.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode))
         return Fail(EISDIR);
+    if (exists && S_ISREG(info.st_mode) && IsWriteProtected(path))
+        return Fail(EACCES);
     bool unnamed = exists && !S_ISREG(info.st_mode);
     if (!unnamed) {
-        std::string pattern = path + ".XXXXXX";
+        std::string pattern = TemporaryPatternFor(path);
         m_fd = ::mkstemp(pattern.data());
         if (m_fd < 0) {
             const int error = errno;
@@ -141,6 +139,7 @@ bool FileReplacement::Commit()
     }
     if (ok) {
         m_temporary.clear();
+        FinishReplacement(m_path);
         return true;
     }
     Discard();

@@ -56,6 +56,8 @@ TEST(FileReplacement, TargetsThatCannotBeWrittenSayWhy)
     TempDir dir;
     ASSERT_EQ(::mkdir(dir.File("folder.wav").c_str(), 0755), 0);
     ASSERT_EQ(::symlink("/dev/full", dir.File("full.wav").c_str()), 0);
+    ASSERT_TRUE(WriteFileAtomic(dir.File("kept.wav"), "old"));
+    ASSERT_EQ(::chmod(dir.File("kept.wav").c_str(), 0444), 0);
     struct Case
     {
         const char* name;
@@ -66,6 +68,8 @@ TEST(FileReplacement, TargetsThatCannotBeWrittenSayWhy)
     const Case cases[] = {
         {"a folder", dir.File("folder.wav"), EISDIR, 0},
         {"a missing folder", dir.File("none/x.wav"), ENOENT, 0},
+        // Left alone even for root, as the user protected it.
+        {"a read-only file", dir.File("kept.wav"), EACCES, 0},
         // A device is written at Commit, from a temporary file elsewhere.
         {"a full device", dir.File("full.wav"), 0, ENOSPC},
     };
@@ -81,7 +85,21 @@ TEST(FileReplacement, TargetsThatCannotBeWrittenSayWhy)
         EXPECT_FALSE(file.Commit()) << c.name;
         EXPECT_EQ(file.Error(), c.commitError) << c.name;
     }
-    EXPECT_EQ(dir.Entries(), (Names {"folder.wav", "full.wav"}));
+    EXPECT_EQ(dir.Entries(), (Names {"folder.wav", "full.wav", "kept.wav"}));
+    EXPECT_EQ(ReadFileBytes(dir.File("kept.wav")), std::optional<std::string>("old"));
+}
+
+TEST(FileReplacement, ACommitRemovesWhatAKilledSaveOfTheSameFileLeft)
+{
+    TempDir dir;
+    // No process has the highest pid the kernel can give out.
+    const std::string leftover = "a.wav.raviziv-tmp-4194304-Ab12Cd";
+    ASSERT_TRUE(WriteFileAtomic(dir.File(leftover), "half of an earlier export"));
+    FileReplacement file;
+    ASSERT_TRUE(file.Open(dir.File("a.wav")));
+    ASSERT_TRUE(file.Write("whole"));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(dir.Entries(), Names {"a.wav"});
 }
 
 TEST(FileReplacement, SameFileByDeviceAndInode)
