@@ -585,7 +585,8 @@ bool TimingClassifier::decideOnAmplitudes()
 void TimingClassifier::endWord()
 {
     endCharacter();
-    if (m_wordWritten || !m_anyWritten)
+    // Characters dropped as noise between two word gaps leave one word gap, not a longer pause.
+    if (m_wordWritten || !m_anyWritten || m_wordAfterLast)
         return;
     m_wordWritten = true;
     m_wordAfterLast = true;
