@@ -87,6 +87,7 @@ void EnvelopeThreshold::endMark(long long coarseEnd)
         for (long long t = m_markStart + quarter; t < coarseEnd - quarter; ++t)
             detail += detailAt(t);
         detail /= static_cast<double>(coarseEnd - m_markStart - 2 * quarter);
+
         m_detailSignal += kLevelWeight * (detail - m_detailSignal);
     }
     // Half of the mark's own level follows a fade at once; but a dot through a filter longer than
@@ -107,7 +108,7 @@ void EnvelopeThreshold::endMark(long long coarseEnd)
         --end;
     if (m_lastEdge >= 0 && start > m_lastEdge)
         m_output.push_back({false, static_cast<double>(start - m_lastEdge) * m_tickMs, m_lastEdge});
-    m_output.push_back({true, static_cast<double>(end - start) * m_tickMs, start});
+    m_output.push_back({true, static_cast<double>(end - start) * m_tickMs, start, level});
     m_lastEdge = end;
     m_levels[m_levelNext] = {end, decisionLevel()};
     m_levelNext = (m_levelNext + 1) % m_levels.size();

@@ -24,6 +24,12 @@ constexpr double kStrengthWeight = 0.1;
 // element gap to a character gap, not halfway.
 constexpr double kWeakSplit = 0.75;
 constexpr double kDecisionShare = 0.9;
+// Noise the trigger let through peaks at most about four times the quiet's mean amplitude; the
+// marks of a character heard stand further out. While the envelope's contrast is near its floor
+// (three, see EnvelopeThreshold) no signal is in sight, and a short burst of noise may peak higher.
+constexpr double kStandsOut = 3.5;
+constexpr double kStandsOutInNoise = 5.5;
+constexpr double kNoSignalContrast = 3.5;
 // The sender's spacing is learnt from this many recent gaps between characters, once there are a
 // few, and split into character and word gaps where two groups of at least kMinGroup stand this
 // far apart.
@@ -162,6 +168,10 @@ void TimingClassifier::classify(const KeyRun& run)
         if (m_character.empty())
             m_characterStart = run.startTick;
         m_characterEnd = run.startTick + std::llround(run.ms / m_envelope->tickMs());
+    }
+    if (run.mark && run.level > 0) {
+        m_characterOwn += run.level * run.ms;
+        m_characterMarkMs += run.ms;
     }
     if (run.mark)
         mark(run.ms);
@@ -340,6 +350,21 @@ void TimingClassifier::endCharacter()
     if (m_characterWritten || m_character.empty())
         return;
     m_characterWritten = true;
+    // Squelch by contrast: a character whose marks stand no higher above the quiet between them
+    // than noise peaks do is noise the trigger let through (after the sending ends, in a fade).
+    // While the envelope shows no signal at all it must stand out further.
+    const bool known = m_characterMarkMs > 0 && m_envelope != nullptr && m_envelope->noiseLevel() > 0;
+    const double own = known ? m_characterOwn / m_characterMarkMs / m_envelope->noiseLevel() : kStandsOutInNoise;
+    const double standsOut = known && m_envelope->contrast() < kNoSignalContrast ? kStandsOutInNoise : kStandsOut;
+    m_characterOwn = m_characterMarkMs = 0;
+    if (own < standsOut) {
+        m_decidedFrom = m_decidedTo = -1;
+        m_characterStart = m_characterEnd = -1;
+        m_heldOverGap = false;
+        m_character.clear();
+        m_characterMargin = 1;
+        return;
+    }
     if (!decideOnAmplitudes()) {
         m_character.clear();
         m_characterMargin = 1;
@@ -560,7 +585,8 @@ bool TimingClassifier::decideOnAmplitudes()
 void TimingClassifier::endWord()
 {
     endCharacter();
-    if (m_wordWritten || !m_anyWritten)
+    // Characters dropped as noise between two word gaps leave one word gap, not a longer pause.
+    if (m_wordWritten || !m_anyWritten || m_wordAfterLast)
         return;
     m_wordWritten = true;
     m_wordAfterLast = true;

@@ -104,6 +104,8 @@ private:
     double m_suggestedDot = 0;          // the new dot length the last stretch of marks suggested
     std::string m_character;            // elements of the character being heard
     double m_characterMargin = 1;
+    double m_characterOwn = 0;          // the character's marks' amplitude summed over their ms
+    double m_characterMarkMs = 0;
     bool m_characterWritten = false;    // the current gap already ended the character
     bool m_wordWritten = false;         // and the word
     bool m_anyWritten = false;

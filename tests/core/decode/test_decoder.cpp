@@ -489,3 +489,22 @@ TEST(MorseDecoder, JudgesWordGapsByTheSendersOwnSpacing)
         EXPECT_LE(ms::Cer(text, decoded), 0.03) << c.name << ": " << decoded;
     }
 }
+
+TEST(MorseDecoder, NoiseAfterTheMessageWritesNothing)
+{
+    // A message, then half a minute of the receiver's noise alone through a narrow filter around
+    // the tone, so that the noise peaks where the tone was: once the sender stops, the noise must
+    // not be read as characters.
+    const std::string text = "CQ CQ DE OK1RAV OK1RAV K";
+    auto letters = [](const std::string& t) { return std::count_if(t.begin(), t.end(), [](char c) { return c != ' '; }); };
+    for (unsigned seed : {5u, 6u}) {
+        SCOPED_TRACE(seed);
+        ms::Options o {.rate = 8000, .wpm = 20, .seed = seed};
+        std::vector<float> samples = ms::Signal(ms::Notation(text), o);
+        samples.resize(samples.size() + static_cast<size_t>(30 * o.rate), 0.0f);
+        ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 0, seed, 450, 750);
+        const std::string decoded = Decode(samples, o.rate);
+        EXPECT_LE(letters(decoded), letters(text) + 2) << decoded;
+        EXPECT_LE(ms::Cer(text, decoded.substr(0, text.size())), 0.05) << decoded;
+    }
+}

@@ -188,17 +188,18 @@ inline std::vector<float> SpeedChange(std::string_view first, std::string_view s
     return Render(tones, o);
 }
 
-// Band noise: white noise through the receiver's 300-2700 Hz passband, with static crashes (short
-// loud bursts, decaying within tens of ms) about `crashesPerSecond` times a second, added to
-// `samples` at `noiseRms`.
-inline void AddBandNoise(std::vector<float>& samples, int rate, double noiseRms, double crashesPerSecond, unsigned seed)
+// Band noise: white noise through a receiver's passband (300-2700 Hz unless given), with static
+// crashes (short loud bursts, decaying within tens of ms) about `crashesPerSecond` times a second,
+// added to `samples` at `noiseRms`.
+inline void AddBandNoise(std::vector<float>& samples, int rate, double noiseRms, double crashesPerSecond, unsigned seed,
+                         double lowHz = 300, double highHz = 2700)
 {
     std::mt19937 random(seed * 104729u + 3u);
     std::normal_distribution<double> white(0.0, 1.0);
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
-    // Two one-pole high-passes at 300 Hz and two low-passes at 2700 Hz.
-    const double high = std::exp(-2 * std::numbers::pi * 300.0 / rate);
-    const double low = std::exp(-2 * std::numbers::pi * 2700.0 / rate);
+    // Two one-pole high-passes and two low-passes.
+    const double high = std::exp(-2 * std::numbers::pi * lowHz / rate);
+    const double low = std::exp(-2 * std::numbers::pi * highHz / rate);
     double h1 = 0, h2 = 0, x1 = 0, x2 = 0, l1 = 0, l2 = 0;
     std::vector<double> band(samples.size());
     double power = 0;
