@@ -18,4 +18,6 @@ public:
     virtual void Close() = 0;
     // The device went away (a sound server that quit, an unplugged headset).
     virtual bool Lost() const = 0;
+    // The next Open asks for the shortest buffering the device allows instead of a safe one.
+    virtual void SetLowLatency(bool low) { (void)low; }
 };

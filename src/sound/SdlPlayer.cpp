@@ -9,6 +9,12 @@
 
 namespace
 {
+// Server buffering for timed playback: safe on a busy machine; timed playback schedules far enough
+// ahead to cover it.
+constexpr const char* kSafeLatencyMs = "40";
+// For hand keying, as little as a busy sound server still takes without gaps.
+constexpr const char* kLowLatencyMs = "12";
+
 class SdlDevice : public AudioDevice
 {
 public:
@@ -25,10 +31,14 @@ public:
         want.freq = SoundOutput::kStreamRate;
         want.format = AUDIO_S16SYS;
         want.channels = 2;
-        // Smaller buffers underrun on a busy sound server.
-        want.samples = 1024;
+        // Smaller buffers underrun on a busy sound server; hand keying takes the risk for a tone
+        // that follows the key closely.
+        want.samples = m_lowLatency ? 256 : 1024;
         want.callback = &SdlDevice::Callback;
         want.userdata = this;
+        // PulseAudio's own buffering, unless the user set it.
+        if (!s_userLatency)
+            setenv("PULSE_LATENCY_MSEC", m_lowLatency ? kLowLatencyMs : kSafeLatencyMs, 1);
         m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (m_device == 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -61,6 +71,10 @@ public:
         return m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
     }
 
+    void SetLowLatency(bool low) override { m_lowLatency = low; }
+
+    static inline bool s_userLatency = false;
+
 private:
     static void Callback(void* self, uint8_t* stream, int length)
     {
@@ -71,6 +85,7 @@ private:
     SDL_AudioDeviceID m_device = 0;
     Render m_render = nullptr;
     void* m_user = nullptr;
+    bool m_lowLatency = false;
 };
 } // namespace
 
@@ -81,9 +96,9 @@ std::unique_ptr<SdlPlayer> SdlPlayer::Open()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL asks a PulseAudio server to buffer only one callback's worth (about 11 ms), which
     // underruns as soon as the machine is busy: a tone gets a hole and everything after it is late.
-    // 40 ms of server buffering holds; timed playback schedules far enough ahead to cover it. A
-    // value the user set wins.
-    setenv("PULSE_LATENCY_MSEC", "40", 0);
+    // 40 ms of server buffering holds (12 ms while hand keying). A value the user set wins.
+    SdlDevice::s_userLatency = getenv("PULSE_LATENCY_MSEC") != nullptr;
+    setenv("PULSE_LATENCY_MSEC", kSafeLatencyMs, 0);
     // Only whether a driver is there; the device itself opens with the first sound.
     std::lock_guard lock(SdlAudioMutex());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)

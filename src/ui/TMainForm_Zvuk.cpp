@@ -311,7 +311,8 @@ void TMainForm::RucniVysilani(QObject*)
                                      {[this] { RucniButtonMouseDown(RucniTlacitko); },
                                       [this] { RucniButtonMouseUp(RucniTlacitko); },
                                       [this] { RucniButtonKeyDown(RucniOkno); },
-                                      [this] { RucniButtonKeyUp(RucniOkno); }});
+                                      [this] { RucniButtonKeyUp(RucniOkno); }},
+                                     Generator);
     RucniOkno = okno;
     RucniTlacitko = okno->button();
     // Decoding, the iambic modes and the drill; collapsed it leaves the plain key as it was.
@@ -336,14 +337,21 @@ void TMainForm::RucniButtonMouseDown(QObject*)
 {
     if (StavKlice == 2) {
         StavKlice = 0;
-        Generator->Play();
+        // The tone follows the key on the stream's clock, a fixed moment after the press.
+        if (auto* okno = dynamic_cast<RucniOknoDialog*>(RucniOkno))
+            okno->ToneDown();
+        else
+            Generator->Play();
     }
 }
 
 void TMainForm::RucniButtonMouseUp(QObject*)
 {
     if (StavKlice != 1) {
-        Generator->Stop();
+        if (auto* okno = dynamic_cast<RucniOknoDialog*>(RucniOkno))
+            okno->ToneUp();
+        else
+            Generator->Stop();
         StavKlice = 2;
     }
 }

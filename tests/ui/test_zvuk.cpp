@@ -282,21 +282,22 @@ void TestZvuk::alphabetPagePlaysTheCurrentRow()
 
 // Steps: m/M mouse down/up (any button), k/K key down/up, r an auto-repeat (release and press pair).
 // After each step: the key state; at the end: how many tones were started and how often the
-// generator was stopped (each start stops what sounded before).
+// generator was stopped (a release stops its tone on the stream's clock; a start replaces what
+// sounded at its sample without a stop of its own).
 void TestZvuk::keyingStateTable_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("states");
     QTest::addColumn<int>("plays");
     QTest::addColumn<int>("stops");
-    QTest::newRow("mouse press and release") << "mM" << "02" << 1 << 2;
-    QTest::newRow("key held with auto-repeat") << "krrK" << "1112" << 1 << 2;
-    QTest::newRow("key takes over from the mouse") << "mkMK" << "0112" << 1 << 2;
-    QTest::newRow("mouse does nothing while a key holds") << "kmMK" << "1112" << 1 << 2;
+    QTest::newRow("mouse press and release") << "mM" << "02" << 1 << 1;
+    QTest::newRow("key held with auto-repeat") << "krrK" << "1112" << 1 << 1;
+    QTest::newRow("key takes over from the mouse") << "mkMK" << "0112" << 1 << 1;
+    QTest::newRow("mouse does nothing while a key holds") << "kmMK" << "1112" << 1 << 1;
     QTest::newRow("release with nothing sounding only stops") << "M" << "2" << 0 << 1;
-    QTest::newRow("second key press while held") << "kkK" << "112" << 1 << 2;
-    QTest::newRow("each press starts anew") << "mMkK" << "0212" << 2 << 4;
-    QTest::newRow("closing while it sounds does not stop it") << "m" << "0" << 1 << 1;
+    QTest::newRow("second key press while held") << "kkK" << "112" << 1 << 1;
+    QTest::newRow("each press starts anew") << "mMkK" << "0212" << 2 << 2;
+    QTest::newRow("closing while it sounds does not stop it") << "m" << "0" << 1 << 0;
 }
 
 void TestZvuk::keyingStateTable()
@@ -320,7 +321,7 @@ void TestZvuk::keyingStateTable()
         caption = okno->windowTitle();
         size = okno->size();
         imageBefore = m_form->Generator->ImageId();
-        stopsBefore = m_recorder->stops;
+        stopsBefore = m_recorder->stops + static_cast<int>(m_recorder->stopsAt.size());
         for (const QChar step : steps) {
             switch (step.toLatin1()) {
             case 'm':
@@ -359,7 +360,7 @@ void TestZvuk::keyingStateTable()
     QCOMPARE(size, QSize(200, 100));
     QVERIFY(m_form->RucniOkno == nullptr);
     QCOMPARE(static_cast<int>(m_recorder->entries.size()), plays);
-    QCOMPARE(m_recorder->stops - stopsBefore, stops);
+    QCOMPARE(m_recorder->stops + static_cast<int>(m_recorder->stopsAt.size()) - stopsBefore, stops);
     QCOMPARE(imageAfter, imageBefore);   // prepared before the window opened, never rebuilt by a press
     for (const auto& entry : m_recorder->entries) {
         QCOMPARE(entry.frequency, 700);

@@ -63,7 +63,7 @@ public:
     PaddleKey paddleKey(Paddle paddle) const { return paddle == Paddle::Dot ? m_dotKey : m_dashKey; }
 
     // Tests run the window on a clock of their own (stream samples) and step it with Pump.
-    void setClockForTesting(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    void setClockForTesting(std::function<int64_t()> clock);
     // Lets the keyer and the decoder catch up with the clock, and shows the result.
     void Pump();
 
@@ -88,12 +88,14 @@ private:
 
     // The window as a plain widget: its events still pass here while it is being destroyed.
     QWidget* m_window;
+    RucniOknoDialog* m_keyWindow;
     QToolButton* m_key;
     Host m_host;
     std::function<int64_t()> m_clock;
     bool m_borrowed = false;                // the keyer's elements changed the generator
     std::unique_ptr<IambicKeyer> m_keyer;
     std::unique_ptr<KeyDecoder> m_decoder;
+    std::unique_ptr<KeyDecoder> m_beforeUp; // the decoder before the straight key's last release
     KeyerMode m_mode = KeyerMode::Straight;
     bool m_straightOn = false;
     PaddleKey m_dotKey;
