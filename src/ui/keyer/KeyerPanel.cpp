@@ -29,6 +29,7 @@
 #include "dialogs/InputBox.h"
 #include "keyer/TimingView.h"
 #include "platform/Texts.h"
+#include "prosign/VolbaProsignu.h"
 
 namespace
 {
@@ -93,6 +94,7 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     // steps of its buffer, and does not stand still while a device opens.
     m_clock = [this] { return m_host.generator != nullptr ? m_host.generator->SampleAt(SteadyMicroseconds()) : 0; };
     m_decoder = std::make_unique<KeyDecoder>(NastaveniProgramu);
+    m_prosigny = ProsignyProPreklad(NastaveniProgramu);
     m_dotKey = ReadKey("KlavesaTecky", kDefaultDot);
     m_dashKey = ReadKey("KlavesaCarky", kDefaultDash);
 
@@ -345,8 +347,9 @@ void KeyerPanel::StraightKeyChanged()
 
 std::string KeyerPanel::decodedText() const
 {
-    return m_host.abeceda != nullptr ? DecodedText(m_decoder->Notation(), *m_host.abeceda, NastaveniProgramu)
-                                     : std::string();
+    if (m_host.abeceda == nullptr)
+        return std::string();
+    return DecodedText(m_decoder->Notation(), *m_host.abeceda, NastaveniProgramu, m_prosigny ? &*m_prosigny : nullptr);
 }
 
 void KeyerPanel::Refresh()

@@ -3,11 +3,13 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/keyer/IambicKeyer.h"
 #include "core/keyer/KeyDecoder.h"
+#include "core/tables/Tabulka.h"
 
 class QComboBox;
 class QKeyEvent;
@@ -19,7 +21,6 @@ class QToolButton;
 class RucniOknoDialog;
 class TToneGen;
 class TimingView;
-struct Tabulka;
 
 // The hand-keying window's own additions: the keyer modes, live decoding of what is keyed, its
 // speed and timing, and the sending drill. It sits under the key in the window and shows only when
@@ -95,6 +96,7 @@ private:
     bool m_borrowed = false;                // the keyer's elements changed the generator
     std::unique_ptr<IambicKeyer> m_keyer;
     std::unique_ptr<KeyDecoder> m_decoder;
+    std::optional<Tabulka> m_prosigny;      // with prosigns on, keyed codes read as them
     std::unique_ptr<KeyDecoder> m_beforeUp; // the decoder before the straight key's last release
     KeyerMode m_mode = KeyerMode::Straight;
     bool m_straightOn = false;
