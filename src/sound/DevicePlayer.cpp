@@ -76,6 +76,20 @@ void DevicePlayer::StopAt(int64_t sample)
     m_mixer.Schedule(silence, std::max<int64_t>(sample, 0), false, 0);
 }
 
+bool DevicePlayer::Ready()
+{
+    std::lock_guard lock(m_deviceMutex);
+    if (m_open.load())
+        return true;
+    const int64_t now = m_clock();
+    m_nextAttempt = std::numeric_limits<int64_t>::min();
+    if (!OpenPaused(now))
+        return false;
+    m_lastPlay = now;
+    Start();
+    return true;
+}
+
 void DevicePlayer::KeepOpen(bool keep)
 {
     std::lock_guard lock(m_deviceMutex);

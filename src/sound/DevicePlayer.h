@@ -53,6 +53,7 @@ public:
     int64_t SampleAt(int64_t steadyMicros) const override;
     void StopAt(int64_t sample) override;
     void KeepOpen(bool keep) override;
+    bool Ready() override;
     bool ReadVolume(uint32_t& word, bool& separate) override;
     void SetVolume(uint32_t word) override;
 

@@ -107,9 +107,19 @@ std::unique_ptr<SdlPlayer> SdlPlayer::Open()
     return std::unique_ptr<SdlPlayer>(new SdlPlayer(std::make_unique<SdlDevice>()));
 }
 
+namespace
+{
+// SDL found no audio driver: the clock runs, and Play says there is nothing to play on.
+class NoDevicePlayer : public SilentPlayer
+{
+public:
+    bool Ready() override { return false; }
+};
+} // namespace
+
 std::unique_ptr<SoundOutput> CreateSoundOutput()
 {
     if (auto player = SdlPlayer::Open())
         return player;
-    return std::make_unique<SilentPlayer>();
+    return std::make_unique<NoDevicePlayer>();
 }

@@ -27,6 +27,7 @@
 #include "core/settings/OwnSettings.h"
 #include "core/tone/TToneGen.h"
 #include "keyer/KeyerPanel.h"
+#include "dialogs/MessageBox.h"
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
 #include "sound/DeferredOutput.h"
@@ -197,6 +198,11 @@ void TMainForm::Zapipat(QObject*)
     }
     if (Generator == nullptr)
         VytvorGenerator();
+    // Without a sound device the user is told so, and nothing waits for a sound that never comes.
+    if (!TToneGen::OutputReady()) {
+        MessageBox::critical(this, TranslateString(QStringLiteral("Žádné zvukové zařízení pro přehrávání není k dispozici.")));
+        return;
+    }
 
     // 2. Start over: what an earlier run scheduled does not sound. The first element sounds 100 ms
     // from now; its tick comes the look-ahead before that.

@@ -12,6 +12,7 @@
 #include "TMainForm.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/tone/TToneGen.h"
+#include "dialogs/MessageBox.h"
 #include "platform/Texts.h"
 #include "sound/SilentPlayer.h"
 #include "support/TestFolder.h"
@@ -37,6 +38,7 @@ private slots:
     void alphabetPagePlaysTheCurrentRow();
     void keyingStateTable_data();
     void keyingStateTable();
+    void playWithoutASoundDeviceSaysSo();
 
 private:
     // The form on a private data folder, its generator on a recording player, Morse-to-text direction.
@@ -370,6 +372,29 @@ void TestZvuk::keyingStateTable()
     }
     QCOMPARE(m_form->Generator->Duration(), int16_t(5000));
     QVERIFY(!m_form->Generator->Loop());
+}
+
+// No sound server: Play says so, as Listen does, and leaves no playback running and no button
+// waiting for it.
+void TestZvuk::playWithoutASoundDeviceSaysSo()
+{
+    struct NoDevice : RecordingPlayer
+    {
+        bool Ready() override { return false; }
+    };
+    m_form.reset();
+    TToneGen::SetOutputFactory([] { return std::make_unique<NoDevice>(); });
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    start(QStringLiteral("-.-//.-"));
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    m_form->tool("toolZvuk")->click();
+    QCOMPARE(MessageBox::shownMessages().size(), 1);
+    QCOMPARE(MessageBox::shownMessages().first(),
+             TranslateString(QStringLiteral("Žádné zvukové zařízení pro přehrávání není k dispozici.")));
+    QVERIFY(!m_form->timerPipani->isActive());
+    QCOMPARE(m_form->tool("toolPrelozit")->toolTip(), TranslateString(QStringLiteral("Přeložit")));
 }
 
 QTEST_MAIN(TestZvuk)

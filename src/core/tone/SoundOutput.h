@@ -51,6 +51,8 @@ public:
     // While kept open the device stays open, with the shortest buffering the sound server allows,
     // so that a sound meant for now is heard now (hand keying).
     virtual void KeepOpen(bool keep) { (void)keep; }
+    // Opens the device now if it is closed; false when there is none to play on.
+    virtual bool Ready() { return true; }
 };
 
 // The steady clock in µs, the clock of SampleAt.

@@ -843,6 +843,11 @@ void TToneGen::KeepOutputOpen(bool keep)
         s_output->KeepOpen(keepers > 0);
 }
 
+bool TToneGen::OutputReady()
+{
+    return s_output ? s_output->Ready() : true;
+}
+
 int64_t TToneGen::StreamPosition() const
 {
     return s_output ? s_output->Position() : 0;

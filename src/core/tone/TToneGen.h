@@ -144,6 +144,8 @@ public:
     // The output's SampleAt, and its KeepOpen (kept open while any caller keeps it).
     int64_t SampleAt(int64_t steadyMicros) const;
     static void KeepOutputOpen(bool keep);
+    // The output has a device to play on (opened now if it was closed); true without an output.
+    static bool OutputReady();
 
     // The tone that Play (or, with envelope, PlayADSR) would build for this frequency and duration
     // with the other properties as they are, synthesised at any sample rate, as 16-bit mono samples
