@@ -26,6 +26,13 @@ bool SdlCapture::Start(std::string& error)
 {
     if (m_device != 0)
         return true;
+    m_lost = false;
+    m_reopening = false;
+    return Open(error);
+}
+
+bool SdlCapture::Open(std::string& error)
+{
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     std::lock_guard lock(SdlAudioMutex());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -48,10 +55,17 @@ bool SdlCapture::Start(std::string& error)
         return false;
     }
     SDL_PauseAudioDevice(m_device, 0);
+    std::lock_guard data(m_mutex);
+    m_lastData = std::chrono::steady_clock::now();
     return true;
 }
 
 void SdlCapture::Stop()
+{
+    Close();
+}
+
+void SdlCapture::Close()
 {
     if (m_device == 0)
         return;
@@ -67,6 +81,7 @@ void SdlCapture::Callback(void* self, unsigned char* stream, int length)
     const auto* samples = reinterpret_cast<const float*>(stream);
     const size_t n = static_cast<size_t>(length) / sizeof(float);
     std::lock_guard lock(capture->m_mutex);
+    capture->m_lastData = std::chrono::steady_clock::now();
     capture->m_pending.insert(capture->m_pending.end(), samples, samples + n);
     if (capture->m_pending.size() > kMaxPending)
         capture->m_pending.erase(capture->m_pending.begin(),
@@ -75,9 +90,42 @@ void SdlCapture::Callback(void* self, unsigned char* stream, int length)
 
 void SdlCapture::Take(std::vector<float>& out)
 {
+    using namespace std::chrono_literals;
     out.clear();
-    std::lock_guard lock(m_mutex);
-    out.swap(m_pending);
+    std::chrono::steady_clock::time_point lastData;
+    {
+        std::lock_guard lock(m_mutex);
+        out.swap(m_pending);
+        lastData = m_lastData;
+    }
+    if (m_lost)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    bool stopped = m_device == 0;
+    if (!stopped) {
+        std::lock_guard lock(SdlAudioMutex());
+        stopped = SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
+    }
+    // A lost device (a sound server that restarted) or one whose callbacks stopped: open it again,
+    // every half second, for up to ten seconds.
+    if (!stopped && now - lastData < 2s)
+        return;
+    if (!m_reopening) {
+        m_reopening = true;
+        m_lostSince = now;
+        m_nextAttempt = now;
+    }
+    if (now < m_nextAttempt)
+        return;
+    m_nextAttempt = now + 500ms;
+    Close();
+    std::string error;
+    if (Open(error)) {
+        m_reopening = false;
+        return;
+    }
+    if (now - m_lostSince >= 10s)
+        m_lost = true;
 }
 
 BufferCapture::BufferCapture(std::vector<float> samples, int rate, size_t block)

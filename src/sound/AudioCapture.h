@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@ public:
     virtual int Rate() const = 0;
     // Moves what arrived since the last call into `out` (replacing its contents).
     virtual void Take(std::vector<float>& out) = 0;
+    // The input went away and could not be opened again.
+    virtual bool Lost() const { return false; }
 };
 
 // The default recording device through SDL2, mono floats at 16 000 Hz (SDL converts).
@@ -28,12 +31,21 @@ public:
     bool Start(std::string& error) override;
     void Stop() override;
     int Rate() const override { return m_rate; }
+    // A device that the sound server dropped (or whose callbacks stopped) is opened again.
     void Take(std::vector<float>& out) override;
+    bool Lost() const override { return m_lost; }
 
 private:
     static void Callback(void* self, unsigned char* stream, int length);
+    bool Open(std::string& error);
+    void Close();
 
     unsigned m_device = 0;
+    bool m_lost = false;
+    std::chrono::steady_clock::time_point m_lastData;   // a callback last came, or the device opened
+    std::chrono::steady_clock::time_point m_lostSince;  // the first failed reopening
+    std::chrono::steady_clock::time_point m_nextAttempt;
+    bool m_reopening = false;
     int m_rate = 16000;
     std::mutex m_mutex;
     std::vector<float> m_pending;

@@ -21,4 +21,6 @@ public:
     // A thread that opened or watched the device ends: what the sound library keeps for that
     // thread (such as the text of its last error) goes with it.
     virtual void ThreadEnds() {}
+    // The next Open asks for the shortest buffering the device allows instead of a safe one.
+    virtual void SetLowLatency(bool low) { (void)low; }
 };

@@ -9,12 +9,6 @@
 namespace
 {
 constexpr int kScratchFrames = 4096;
-
-int64_t SteadyMicroseconds()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 } // namespace
 
 DevicePlayer::DevicePlayer(std::unique_ptr<AudioDevice> device, Times times, Clock clock)
@@ -46,7 +40,75 @@ DevicePlayer::~DevicePlayer()
 
 void DevicePlayer::Render(void* self, int16_t* frames, int count)
 {
-    static_cast<DevicePlayer*>(self)->m_mixer.Render(frames, count);
+    auto* player = static_cast<DevicePlayer*>(self);
+    player->m_mixer.Render(frames, count);
+    player->NoteCallback();
+}
+
+void DevicePlayer::NoteCallback()
+{
+    const int64_t ahead = m_mixer.Position() - m_clock() * kStreamRate / 1000000;
+    const uint64_t n = m_callbacks.load(std::memory_order_relaxed);
+    m_ahead[n % kAheadKept].store(ahead, std::memory_order_relaxed);
+    m_callbacks.store(n + 1, std::memory_order_release);
+}
+
+int64_t DevicePlayer::SampleAt(int64_t steadyMicros) const
+{
+    const uint64_t n = m_callbacks.load(std::memory_order_acquire);
+    if (!m_open.load() || n == 0) {
+        // No callback to go by: the clock the stream continues from when it opens.
+        std::lock_guard lock(m_deviceMutex);
+        if (!m_open.load())
+            return ClosedClock(steadyMicros);
+        return m_mixer.Position() + std::max<int64_t>(0, ClosedClock(steadyMicros) - ClosedClock(m_clock()));
+    }
+    int64_t ahead = std::numeric_limits<int64_t>::min();
+    for (uint64_t i = 0; i < std::min<uint64_t>(n, kAheadKept); ++i)
+        ahead = std::max(ahead, m_ahead[i].load(std::memory_order_relaxed));
+    return steadyMicros * kStreamRate / 1000000 + ahead;
+}
+
+void DevicePlayer::StopAt(int64_t sample)
+{
+    // A sound of one silent frame replaces what sounds at its start.
+    static const StreamMixer::Frames silence = std::make_shared<const std::vector<int16_t>>(2, int16_t {0});
+    m_mixer.Schedule(silence, std::max<int64_t>(sample, 0), false, 0);
+}
+
+bool DevicePlayer::Ready()
+{
+    std::lock_guard lock(m_deviceMutex);
+    if (m_open.load())
+        return true;
+    const int64_t now = m_clock();
+    m_nextAttempt = std::numeric_limits<int64_t>::min();
+    if (!OpenPaused(now))
+        return false;
+    m_lastPlay = now;
+    Start();
+    return true;
+}
+
+void DevicePlayer::KeepOpen(bool keep)
+{
+    std::lock_guard lock(m_deviceMutex);
+    const bool was = m_keepers > 0;
+    m_keepers = std::max(0, m_keepers + (keep ? 1 : -1));
+    const bool now = m_keepers > 0;
+    if (was == now)
+        return;
+    m_device->SetLowLatency(now);
+    const int64_t at = m_clock();
+    m_lastPlay = at;
+    if (now) {
+        // Reopened with short buffers, and open from now on.
+        if (m_open.load())
+            Close(at);
+        m_nextAttempt = std::numeric_limits<int64_t>::min();
+        if (OpenPaused(at))
+            Start();
+    }
 }
 
 int64_t DevicePlayer::ClosedClock(int64_t now) const
@@ -81,6 +143,7 @@ void DevicePlayer::Start()
 void DevicePlayer::Close(int64_t now)
 {
     m_device->Close();
+    m_callbacks.store(0);
     m_closedPosition = m_mixer.Position();
     m_closedAt = now;
     m_open.store(false);
@@ -116,11 +179,12 @@ void DevicePlayer::Maintain()
             Close(now);
             m_lost = true;
             m_nextAttempt = now;
-        } else if (idle && now - m_lastPlay >= std::chrono::microseconds(m_times.idleClose).count()) {
+        } else if (idle && m_keepers == 0 &&
+                   now - m_lastPlay >= std::chrono::microseconds(m_times.idleClose).count()) {
             Close(now);
         }
     }
-    if (!m_open.load() && m_lost && !idle) {
+    if (!m_open.load() && m_lost && (!idle || m_keepers > 0)) {
         if (OpenPaused(now))
             Start();
         else

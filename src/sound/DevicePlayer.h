@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -49,6 +50,10 @@ public:
     void Stop() override;
     void DropScheduled() override;
     int64_t Position() const override;
+    int64_t SampleAt(int64_t steadyMicros) const override;
+    void StopAt(int64_t sample) override;
+    void KeepOpen(bool keep) override;
+    bool Ready() override;
     bool ReadVolume(uint32_t& word, bool& separate) override;
     void SetVolume(uint32_t word) override;
 
@@ -62,6 +67,7 @@ public:
 
 private:
     static void Render(void* self, int16_t* frames, int count);
+    void NoteCallback();
     void Watch();
     // The ones below run under m_deviceMutex.
     int64_t ClosedClock(int64_t now) const;
@@ -92,6 +98,13 @@ private:
     uint64_t m_cachedId = 0;            // the last image converted, kept for the next play of it
     StreamMixer::Frames m_cached;
     uint64_t m_nextToken = 0;
+
+    // How far ahead of the steady clock each recent callback left the stream (samples); the
+    // largest of them is where a sound meant for now can still start.
+    static constexpr size_t kAheadKept = 128;
+    std::array<std::atomic<int64_t>, kAheadKept> m_ahead {};
+    std::atomic<uint64_t> m_callbacks {0};       // since the device last opened
+    int m_keepers = 0;                           // KeepOpen(true) without its false
 
     std::condition_variable m_wake;
     bool m_quit = false;

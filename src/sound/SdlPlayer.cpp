@@ -8,6 +8,12 @@
 
 namespace
 {
+// Server buffering for timed playback: safe on a busy machine; timed playback schedules far enough
+// ahead to cover it.
+constexpr const char* kSafeLatencyMs = "40";
+// For hand keying, as little as a busy sound server still takes without gaps.
+constexpr const char* kLowLatencyMs = "12";
+
 class SdlDevice : public AudioDevice
 {
 public:
@@ -24,10 +30,14 @@ public:
         want.freq = SoundOutput::kStreamRate;
         want.format = AUDIO_S16SYS;
         want.channels = 2;
-        // Smaller buffers underrun on a busy sound server.
-        want.samples = 1024;
+        // Smaller buffers underrun on a busy sound server; hand keying takes the risk for a tone
+        // that follows the key closely.
+        want.samples = m_lowLatency ? 256 : 1024;
         want.callback = &SdlDevice::Callback;
         want.userdata = this;
+        // PulseAudio's own buffering, unless the user set it.
+        if (!s_userLatency)
+            setenv("PULSE_LATENCY_MSEC", m_lowLatency ? kLowLatencyMs : kSafeLatencyMs, 1);
         m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (m_device == 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -63,6 +73,10 @@ public:
     // A failed open leaves SDL's error text in memory of the thread that tried.
     void ThreadEnds() override { SDL_TLSCleanup(); }
 
+    void SetLowLatency(bool low) override { m_lowLatency = low; }
+
+    static inline bool s_userLatency = false;
+
 private:
     static void Callback(void* self, uint8_t* stream, int length)
     {
@@ -73,6 +87,7 @@ private:
     SDL_AudioDeviceID m_device = 0;
     Render m_render = nullptr;
     void* m_user = nullptr;
+    bool m_lowLatency = false;
 };
 } // namespace
 
@@ -83,11 +98,13 @@ std::unique_ptr<SdlPlayer> SdlPlayer::Open()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL asks a PulseAudio server to buffer only one callback's worth (about 11 ms), which
     // underruns as soon as the machine is busy: a tone gets a hole and everything after it is late.
-    // 40 ms of server buffering holds; timed playback schedules far enough ahead to cover it. A
-    // value the user set wins.
-    setenv("PULSE_LATENCY_MSEC", "40", 0);
+    // 40 ms of server buffering holds (12 ms while hand keying); timed playback schedules far enough
+    // ahead to cover it. A value the user set wins.
+    SdlDevice::s_userLatency = getenv("PULSE_LATENCY_MSEC") != nullptr;
+    setenv("PULSE_LATENCY_MSEC", kSafeLatencyMs, 0);
     // No driver is looked for yet: the device opens with the first sound, and one that cannot open
-    // (no driver now, a sound server that starts later) is tried again while sound is due.
+    // (no driver now, a sound server that starts later) is tried again while sound is due; until
+    // then Ready says there is nothing to play on.
     return std::unique_ptr<SdlPlayer>(new SdlPlayer(std::make_unique<SdlDevice>()));
 }
 

@@ -12,6 +12,13 @@ int64_t SilentPlayer::Position() const
     return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * kStreamRate / 1000000;
 }
 
+int64_t SilentPlayer::SampleAt(int64_t steadyMicros) const
+{
+    const int64_t origin =
+        std::chrono::duration_cast<std::chrono::microseconds>(m_origin.time_since_epoch()).count();
+    return (steadyMicros - origin) * kStreamRate / 1000000;
+}
+
 void SilentPlayer::Play(const uint8_t* image, size_t size, uint64_t, bool loop, bool wait, int64_t)
 {
     if (!wait || loop)
@@ -52,6 +59,11 @@ void RecordingPlayer::Stop()
 {
     ++stops;
     MarkDropped();
+}
+
+void RecordingPlayer::StopAt(int64_t sample)
+{
+    stopsAt.push_back(sample);
 }
 
 void RecordingPlayer::DropScheduled()

@@ -18,6 +18,7 @@ public:
     void Stop() override {}
     void DropScheduled() override {}
     int64_t Position() const override;
+    int64_t SampleAt(int64_t steadyMicros) const override;
     bool ReadVolume(uint32_t& word, bool& separate) override;
     void SetVolume(uint32_t word) override { m_volume = word; }
 
@@ -43,6 +44,8 @@ public:
     void Play(const uint8_t* image, size_t size, uint64_t id, bool loop, bool wait, int64_t start) override;
     void Stop() override;
     void DropScheduled() override;
+    void StopAt(int64_t sample) override;
+    std::vector<int64_t> stopsAt;   // the samples StopAt was given
 
     std::vector<Entry> entries;
     int stops = 0;

@@ -27,6 +27,7 @@
 #include "core/settings/OwnSettings.h"
 #include "core/tone/TToneGen.h"
 #include "keyer/KeyerPanel.h"
+#include "dialogs/MessageBox.h"
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
 #include "sound/DeferredOutput.h"
@@ -200,6 +201,11 @@ void TMainForm::Zapipat(QObject*)
     }
     if (Generator == nullptr)
         VytvorGenerator();
+    // Without a sound device the user is told so, and nothing waits for a sound that never comes.
+    if (!TToneGen::OutputReady()) {
+        MessageBox::critical(this, TranslateString(QStringLiteral("Žádné zvukové zařízení pro přehrávání není k dispozici.")));
+        return;
+    }
 
     // 2. Start over: what an earlier run scheduled does not sound. The first element sounds 100 ms
     // from now; its tick comes the look-ahead before that.
@@ -314,7 +320,8 @@ void TMainForm::RucniVysilani(QObject*)
                                      {[this] { RucniButtonMouseDown(RucniTlacitko); },
                                       [this] { RucniButtonMouseUp(RucniTlacitko); },
                                       [this] { RucniButtonKeyDown(RucniOkno); },
-                                      [this] { RucniButtonKeyUp(RucniOkno); }});
+                                      [this] { RucniButtonKeyUp(RucniOkno); }},
+                                     Generator);
     RucniOkno = okno;
     RucniTlacitko = okno->button();
     // Decoding, the iambic modes and the drill; collapsed it leaves the plain key as it was.
@@ -339,14 +346,21 @@ void TMainForm::RucniButtonMouseDown(QObject*)
 {
     if (StavKlice == 2) {
         StavKlice = 0;
-        Generator->Play();
+        // The tone follows the key on the stream's clock, a fixed moment after the press.
+        if (auto* okno = dynamic_cast<RucniOknoDialog*>(RucniOkno))
+            okno->ToneDown();
+        else
+            Generator->Play();
     }
 }
 
 void TMainForm::RucniButtonMouseUp(QObject*)
 {
     if (StavKlice != 1) {
-        Generator->Stop();
+        if (auto* okno = dynamic_cast<RucniOknoDialog*>(RucniOkno))
+            okno->ToneUp();
+        else
+            Generator->Stop();
         StavKlice = 2;
     }
 }

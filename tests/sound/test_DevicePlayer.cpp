@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -33,6 +34,7 @@ public:
         open = false;
     }
     bool Lost() const override { return lost; }
+    void SetLowLatency(bool low) override { lowLatency = low; }
 
     // What the device takes next: the left channel of count frames.
     std::vector<int16_t> Pull(int count)
@@ -52,6 +54,7 @@ public:
     bool started = false;
     bool failing = false;
     bool lost = false;
+    bool lowLatency = false;
 
 private:
     Render m_render = nullptr;
@@ -250,3 +253,81 @@ TEST_F(DevicePlayerTest, WithoutADeviceTheClockRunsAndSoundsPassSilently)
     EXPECT_EQ(player->Position(), 550 * kFramesPerMs);
 }
 } // namespace
+
+// Hand keying: while kept open the device opens at once, stays open through any silence and asks
+// for short buffers; before its first callback the stream's clock still runs with the steady one.
+TEST_F(DevicePlayerTest, KeptOpenForKeyingFromTheStartAndThroughSilence)
+{
+    player->KeepOpen(true);
+    ASSERT_TRUE(player->DeviceOpen());
+    EXPECT_TRUE(fake->started);
+    EXPECT_TRUE(fake->lowLatency);
+    EXPECT_EQ(player->SampleAt(now + 10 * kMs) - player->SampleAt(now), 10 * kFramesPerMs);
+    for (int i = 0; i < 60; ++i) {
+        now += 1000 * kMs;
+        fake->Pull(96000);
+        player->Maintain();
+        ASSERT_TRUE(player->DeviceOpen()) << i;
+    }
+    EXPECT_EQ(fake->opens, 1);
+    player->KeepOpen(false);
+    EXPECT_FALSE(fake->lowLatency);
+    now += 5000 * kMs;
+    player->Maintain();
+    EXPECT_FALSE(player->DeviceOpen());
+}
+
+// Key edges mapped by SampleAt and ended by StopAt: every tone is as long as the key was held, to
+// the sample, wherever in the device's callback the edges fall, and all start one fixed lead after
+// their press.
+TEST_F(DevicePlayerTest, KeyedTonesKeepTheKeysLengthAtAnyPhaseOfTheCallback)
+{
+    player->KeepOpen(true);
+    const auto longTone = Tone(96000, 1000);
+    constexpr int64_t kCallbackMicros = 10000;                    // 960 frames
+    constexpr int64_t kHeld = 61700;                              // µs
+    struct Edge
+    {
+        int64_t at;
+        bool down;
+    };
+    std::vector<Edge> edges;
+    for (const int64_t phase : {0, 1700, 3900, 7100, 9900}) {
+        const int64_t press = now + 100000 + static_cast<int64_t>(edges.size()) * 100000 + phase;
+        edges.push_back({press, true});
+        edges.push_back({press + kHeld, false});
+    }
+    std::vector<int16_t> heard;
+    std::vector<int64_t> leads;
+    int64_t down = 0;
+    int64_t callback = now;
+    size_t next = 0;
+    while (next < edges.size() || heard.size() < 96000) {
+        callback += kCallbackMicros;
+        for (; next < edges.size() && edges[next].at < callback; ++next) {
+            now = edges[next].at;
+            if (edges[next].down) {
+                down = player->SampleAt(now) + 3 * kFramesPerMs;
+                leads.push_back(down - now * 96 / 1000);
+                Play(longTone, down);
+            } else {
+                player->StopAt(down + kHeld * 96 / 1000);
+            }
+        }
+        now = callback;
+        const auto pulled = fake->Pull(960);
+        heard.insert(heard.end(), pulled.begin(), pulled.end());
+    }
+    std::vector<int64_t> runs;
+    for (size_t i = 0; i < heard.size(); ++i) {
+        if (heard[i] != 0 && (i == 0 || heard[i - 1] == 0))
+            runs.push_back(0);
+        if (heard[i] != 0)
+            ++runs.back();
+    }
+    ASSERT_EQ(runs.size(), 5u);
+    for (const int64_t run : runs)
+        EXPECT_EQ(run, kHeld * 96 / 1000);
+    ASSERT_EQ(leads.size(), 5u);
+    EXPECT_LE(*std::max_element(leads.begin(), leads.end()) - *std::min_element(leads.begin(), leads.end()), 1);
+}

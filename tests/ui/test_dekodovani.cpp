@@ -79,6 +79,7 @@ private slots:
     void badInputGivesAMessageAndKeepsTheText();
     void noInputDeviceGivesAMessage();
     void listenToggledQuicklyWithTextInTheBoxes();
+    void lostInputEndsListeningWithAMessage();
     void transmissionsAfterAPause_data();
     void transmissionsAfterAPause();
     void unattendedInput_data();
@@ -191,6 +192,29 @@ void TestDekodovani::noInputDeviceGivesAMessage()
     QVERIFY(!m_form->Dekodovani->Posloucha());
     QCOMPARE(MessageBox::shownMessages().size(), 1);
     QVERIFY(MessageBox::shownMessages().first().contains(QStringLiteral("vstupní zařízení")));
+}
+
+void TestDekodovani::lostInputEndsListeningWithAMessage()
+{
+    // An input that hears the call, then goes away for good.
+    class LostCapture : public BufferCapture
+    {
+    public:
+        using BufferCapture::BufferCapture;
+        bool Lost() const override { return Finished(); }
+    };
+    SetCaptureFactory([] { return std::make_unique<LostCapture>(Signal("PARIS PARIS", 20), kRate, kRate / 2); });
+    m_form->memoZadani->clear();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    auto* toggle = m_form->findChild<QToolButton*>(QStringLiteral("toolPoslouchat"));
+    toggle->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->Dekodovani->Posloucha(), 20000);
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(!m_form->menu("menuPoslouchat")->isChecked());
+    QCOMPARE(MessageBox::shownMessages().size(), 1);
+    QCOMPARE(MessageBox::shownMessages().first(),
+             TranslateString(QStringLiteral("Poslech skončil: vstupní zařízení se ztratilo.")));
+    QCOMPARE(m_form->memoPreklad->toPlainText().toUpper(), QStringLiteral("PARIS PARIS"));
 }
 
 void TestDekodovani::listenToggledQuicklyWithTextInTheBoxes()

@@ -39,6 +39,7 @@ private slots:
     void modes();
     void drillComparesWithTheTarget();
     void paddleKeysCanBeChosen();
+    void heldStraightKeyIsOneTone();
 
 private:
     // Opens the window in the mode, expanded, runs `inside` in it on the test's clock, then closes it.
@@ -266,6 +267,44 @@ void TestKlicovani::paddleKeysCanBeChosen()
     QVERIFY2(label.endsWith(QStringLiteral("Z")), qPrintable(label));
     QCOMPARE(text, QStringLiteral("E"));
     QCOMPARE(VlastniNastaveni.GetString("Klicovani", "KlavesaTecky", ""), std::to_string(Qt::Key_Z) + ":0");
+}
+
+// A key held for three seconds while the keyboard repeats it, with release and press pairs that the
+// toolkit did not mark as repeats (they share the X timestamp): one tone, exactly as long as the hold.
+void TestKlicovani::heldStraightKeyIsOneTone()
+{
+    size_t before = 0;
+    std::deque<KeyMark> marks;
+    InWindow(KeyerMode::Straight, [&](RucniOknoDialog* okno, KeyerPanel* panel) {
+        before = m_recorder->entries.size();
+        const auto key = [okno](QEvent::Type type, ulong timestamp) {
+            QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, 65, 0x20, 0, QStringLiteral(" "));
+            event.setTimestamp(timestamp);
+            QCoreApplication::sendEvent(okno, &event);
+        };
+        key(QEvent::KeyPress, 500);
+        for (int ms = 500; ms <= 3000; ms += 33) {
+            m_clock = kStart + ms * kMs;
+            panel->Pump();
+            key(QEvent::KeyRelease, 10000 + ms);
+            key(QEvent::KeyPress, 10000 + ms);
+        }
+        m_clock = kStart + 3000 * kMs;
+        key(QEvent::KeyRelease, 20000);
+        for (int ms = 0; ms <= 2000; ms += 100) {
+            m_clock += 100 * kMs;
+            panel->Pump();
+        }
+        marks = panel->decoder().Marks();
+    });
+    const std::vector<RecordingPlayer::Entry> entries(m_recorder->entries.begin() + static_cast<long>(before),
+                                                      m_recorder->entries.end());
+    QCOMPARE(entries.size(), size_t {1});
+    QVERIFY(!m_recorder->stopsAt.empty());
+    QCOMPARE(m_recorder->stopsAt.back() - entries.front().position, int64_t {3000 * kMs});
+    QCOMPARE(marks.size(), size_t {1});
+    QCOMPARE(marks.front().kind, KeyMark::Dash);
+    QCOMPARE(marks.front().lengthMs, 3000.0);
 }
 
 QTEST_MAIN(TestKlicovani)

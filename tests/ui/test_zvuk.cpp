@@ -12,6 +12,7 @@
 #include "TMainForm.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/tone/TToneGen.h"
+#include "dialogs/MessageBox.h"
 #include "platform/Texts.h"
 #include "sound/SilentPlayer.h"
 #include "support/TestFolder.h"
@@ -37,6 +38,7 @@ private slots:
     void alphabetPagePlaysTheCurrentRow();
     void keyingStateTable_data();
     void keyingStateTable();
+    void playWithoutASoundDeviceSaysSo();
 
 private:
     // The form on a private data folder, its generator on a recording player, Morse-to-text direction.
@@ -284,21 +286,22 @@ void TestZvuk::alphabetPagePlaysTheCurrentRow()
 
 // Steps: m/M mouse down/up (any button), k/K key down/up, r an auto-repeat (release and press pair).
 // After each step: the key state; at the end: how many tones were started and how often the
-// generator was stopped (each start stops what sounded before).
+// generator was stopped (a release stops its tone on the stream's clock; a start replaces what
+// sounded at its sample without a stop of its own).
 void TestZvuk::keyingStateTable_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("states");
     QTest::addColumn<int>("plays");
     QTest::addColumn<int>("stops");
-    QTest::newRow("mouse press and release") << "mM" << "02" << 1 << 2;
-    QTest::newRow("key held with auto-repeat") << "krrK" << "1112" << 1 << 2;
-    QTest::newRow("key takes over from the mouse") << "mkMK" << "0112" << 1 << 2;
-    QTest::newRow("mouse does nothing while a key holds") << "kmMK" << "1112" << 1 << 2;
+    QTest::newRow("mouse press and release") << "mM" << "02" << 1 << 1;
+    QTest::newRow("key held with auto-repeat") << "krrK" << "1112" << 1 << 1;
+    QTest::newRow("key takes over from the mouse") << "mkMK" << "0112" << 1 << 1;
+    QTest::newRow("mouse does nothing while a key holds") << "kmMK" << "1112" << 1 << 1;
     QTest::newRow("release with nothing sounding only stops") << "M" << "2" << 0 << 1;
-    QTest::newRow("second key press while held") << "kkK" << "112" << 1 << 2;
-    QTest::newRow("each press starts anew") << "mMkK" << "0212" << 2 << 4;
-    QTest::newRow("closing while it sounds does not stop it") << "m" << "0" << 1 << 1;
+    QTest::newRow("second key press while held") << "kkK" << "112" << 1 << 1;
+    QTest::newRow("each press starts anew") << "mMkK" << "0212" << 2 << 2;
+    QTest::newRow("closing while it sounds does not stop it") << "m" << "0" << 1 << 0;
 }
 
 void TestZvuk::keyingStateTable()
@@ -322,7 +325,7 @@ void TestZvuk::keyingStateTable()
         caption = okno->windowTitle();
         size = okno->size();
         imageBefore = m_form->Generator->ImageId();
-        stopsBefore = m_recorder->stops;
+        stopsBefore = m_recorder->stops + static_cast<int>(m_recorder->stopsAt.size());
         for (const QChar step : steps) {
             switch (step.toLatin1()) {
             case 'm':
@@ -361,7 +364,7 @@ void TestZvuk::keyingStateTable()
     QCOMPARE(size, QSize(200, 100));
     QVERIFY(m_form->RucniOkno == nullptr);
     QCOMPARE(static_cast<int>(m_recorder->entries.size()), plays);
-    QCOMPARE(m_recorder->stops - stopsBefore, stops);
+    QCOMPARE(m_recorder->stops + static_cast<int>(m_recorder->stopsAt.size()) - stopsBefore, stops);
     QCOMPARE(imageAfter, imageBefore);   // prepared before the window opened, never rebuilt by a press
     for (const auto& entry : m_recorder->entries) {
         QCOMPARE(entry.frequency, 700);
@@ -371,6 +374,29 @@ void TestZvuk::keyingStateTable()
     }
     QCOMPARE(m_form->Generator->Duration(), int16_t(5000));
     QVERIFY(!m_form->Generator->Loop());
+}
+
+// No sound server: Play says so, as Listen does, and leaves no playback running and no button
+// waiting for it.
+void TestZvuk::playWithoutASoundDeviceSaysSo()
+{
+    struct NoDevice : RecordingPlayer
+    {
+        bool Ready() override { return false; }
+    };
+    m_form.reset();
+    TToneGen::SetOutputFactory([] { return std::make_unique<NoDevice>(); });
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    start(QStringLiteral("-.-//.-"));
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    m_form->tool("toolZvuk")->click();
+    QCOMPARE(MessageBox::shownMessages().size(), 1);
+    QCOMPARE(MessageBox::shownMessages().first(),
+             TranslateString(QStringLiteral("Žádné zvukové zařízení pro přehrávání není k dispozici.")));
+    QVERIFY(!m_form->timerPipani->isActive());
+    QCOMPARE(m_form->tool("toolPrelozit")->toolTip(), TranslateString(QStringLiteral("Přeložit")));
 }
 
 QTEST_MAIN(TestZvuk)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/prosign/Prosigny.h"
 #include "core/translate/Preklad.h"
 
 namespace
@@ -268,7 +269,8 @@ void KeyDecoder::Restart()
     m_characters = 0;
 }
 
-std::string DecodedText(const std::string& notation, const Tabulka& abeceda, const TNastaveniProgramu& settings)
+std::string DecodedText(const std::string& notation, const Tabulka& abeceda, const TNastaveniProgramu& settings,
+                        const Tabulka* prosigny)
 {
     TNastaveniProgramu n = settings;
     n.PrekladatQKody = false;
@@ -278,8 +280,9 @@ std::string DecodedText(const std::string& notation, const Tabulka& abeceda, con
     const size_t konec = notation.find_last_not_of('/');
     if (konec == std::string::npos)
         return std::string();
-    std::string text = PrelozitZPipovky(std::string_view(notation).substr(0, konec + 1), abeceda, zadneQKody, n)
-                           .value_or(std::string());
+    std::string text =
+        PrelozitZPipovkySProsigny(std::string_view(notation).substr(0, konec + 1), abeceda, zadneQKody, prosigny, n)
+            .value_or(std::string());
     if (notation.size() - konec > 2)
         text += ' ';
     return text;

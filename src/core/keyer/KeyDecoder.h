@@ -99,5 +99,7 @@ private:
 };
 
 // Text of keyed notation through the alphabet, as the Morse-to-text translator reads it
-// (letter case as set; no Q-codes, which would rewrite a half-keyed word).
-std::string DecodedText(const std::string& notation, const Tabulka& abeceda, const TNastaveniProgramu& settings);
+// (letter case as set; no Q-codes, which would rewrite a half-keyed word), with the prosigns'
+// codes read as prosigns when a table of them is given.
+std::string DecodedText(const std::string& notation, const Tabulka& abeceda, const TNastaveniProgramu& settings,
+                        const Tabulka* prosigny = nullptr);

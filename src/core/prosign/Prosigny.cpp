@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/settings/OwnSettings.h"
@@ -150,22 +151,23 @@ std::optional<std::string> PrelozitZPipovkySProsigny(std::string_view vstup, con
         return PrelozitZPipovky(vstup, abeceda, qkody, nastaveni, prubeh);
     Zastupci zastupci(vstup, nastaveni, {&abeceda, &qkody});
     std::map<char, std::string> texty;
+    std::set<std::string> kody;
     for (const TRadekTabulky& radek : prosigny->Radky) {
         const std::string& kod = radek[1];
         if (radek[0].size() < 2 || radek[0].front() != '<' || radek[0].back() != '>' || kod.empty())
             continue;
-        bool vAbecede = false;
-        for (const TRadekTabulky& znak : abeceda.Radky)
-            vAbecede = vAbecede || znak[1] == kod;
-        if (vAbecede)
-            continue;
-        if (const auto zastupce = zastupci.Pro(kod))
+        if (const auto zastupce = zastupci.Pro(kod)) {
             texty.emplace(*zastupce, radek[0]);
+            kody.insert(kod);
+        }
     }
     if (texty.empty())
         return PrelozitZPipovky(vstup, abeceda, qkody, nastaveni, prubeh);
+    // A code that is a prosign reads as the prosign, even where a character shares it.
+    Tabulka bezProsignu = abeceda;
+    std::erase_if(bezProsignu.Radky, [&kody](const TRadekTabulky& radek) { return kody.contains(radek[1]); });
     std::optional<std::string> vysledek =
-        PrelozitZPipovky(vstup, zastupci.Rozsirena(abeceda, texty), qkody, nastaveni, prubeh);
+        PrelozitZPipovky(vstup, zastupci.Rozsirena(bezProsignu, texty), qkody, nastaveni, prubeh);
     if (!vysledek)
         return vysledek;
     std::string text;

@@ -30,9 +30,9 @@ std::optional<std::string> PrelozitDoPipovkySProsigny(std::string_view vstup, co
                                                       const Tabulka* alternativy, const TNastaveniProgramu& nastaveni,
                                                       bool prosigny, const TPrubehPrekladu& prubeh = {});
 
-// Morse to text: a code that no alphabet row has, but a row of `prosigny` ("<SK>" and its code)
-// has, decodes to that prosign; everything else is translated as without prosigns, and exactly so
-// when `prosigny` is null.
+// Morse to text: a code that a row of `prosigny` ("<SK>" and its code) has decodes to that
+// prosign, also where an alphabet row shares the code ("<AR>" before "+"); everything else is
+// translated as without prosigns, and exactly so when `prosigny` is null.
 std::optional<std::string> PrelozitZPipovkySProsigny(std::string_view vstup, const Tabulka& abeceda,
                                                      const Tabulka& qkody, const Tabulka* prosigny,
                                                      const TNastaveniProgramu& nastaveni,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,33 @@ public:
     // separate is false when the output has one level for both channels (in the low word).
     virtual bool ReadVolume(uint32_t& word, bool& separate) = 0;
     virtual void SetVolume(uint32_t word) = 0;
+
+    // The stream sample on which a sound meant for the steady clock's time (µs, SteadyMicroseconds)
+    // starts: the earliest the stream can still take then. It follows the steady clock evenly, not
+    // in steps of the device's buffer, so times an interval apart map to samples that interval apart.
+    virtual int64_t SampleAt(int64_t steadyMicros) const
+    {
+        (void)steadyMicros;
+        return Position();
+    }
+    // What sounds at the stream sample ends there; what is scheduled after it stays.
+    virtual void StopAt(int64_t sample)
+    {
+        (void)sample;
+        Stop();
+    }
+    // While kept open the device stays open, with the shortest buffering the sound server allows,
+    // so that a sound meant for now is heard now (hand keying).
+    virtual void KeepOpen(bool keep) { (void)keep; }
+    // Opens the device now if it is closed; false when there is none to play on.
+    virtual bool Ready() { return true; }
 };
+
+// The steady clock in µs, the clock of SampleAt.
+inline int64_t SteadyMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 using SoundOutputFactory = std::function<std::unique_ptr<SoundOutput>()>;

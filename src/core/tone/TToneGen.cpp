@@ -824,6 +824,30 @@ void TToneGen::CancelScheduled()
         s_output->DropScheduled();
 }
 
+void TToneGen::StopAt(int64_t streamSample)
+{
+    if (s_output)
+        s_output->StopAt(streamSample);
+}
+
+int64_t TToneGen::SampleAt(int64_t steadyMicros) const
+{
+    return s_output ? s_output->SampleAt(steadyMicros) : 0;
+}
+
+void TToneGen::KeepOutputOpen(bool keep)
+{
+    static int keepers = 0;
+    keepers = std::max(0, keepers + (keep ? 1 : -1));
+    if (s_output)
+        s_output->KeepOpen(keepers > 0);
+}
+
+bool TToneGen::OutputReady()
+{
+    return s_output ? s_output->Ready() : true;
+}
+
 int64_t TToneGen::StreamPosition() const
 {
     return s_output ? s_output->Position() : 0;

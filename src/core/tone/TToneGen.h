@@ -139,6 +139,13 @@ public:
     int64_t StreamPosition() const;
     // Drops the tones scheduled by PlayAt that have not started; one already heard ends by itself.
     void CancelScheduled();
+    // Ends what sounds at the stream sample.
+    void StopAt(int64_t streamSample);
+    // The output's SampleAt, and its KeepOpen (kept open while any caller keeps it).
+    int64_t SampleAt(int64_t steadyMicros) const;
+    static void KeepOutputOpen(bool keep);
+    // The output has a device to play on (opened now if it was closed); true without an output.
+    static bool OutputReady();
 
     // The tone that Play (or, with envelope, PlayADSR) would build for this frequency and duration
     // with the other properties as they are, synthesised at any sample rate, as 16-bit mono samples

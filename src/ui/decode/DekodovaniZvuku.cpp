@@ -249,6 +249,12 @@ void DekodovaniZvuku::Poslech()
 {
     if (!m_capture || !m_decoder)
         return;
+    if (m_capture->Lost()) {
+        // What was heard stays; the user learns why nothing more comes.
+        Poslouchat(false);
+        MessageBox::critical(m_okno, TranslateString(QStringLiteral("Poslech skončil: vstupní zařízení se ztratilo.")));
+        return;
+    }
     const bool slovo = Prijmout(*m_capture, *m_decoder);
     m_ukazatel->Nastav(m_decoder->inputLevel(), m_decoder->keyDown(), m_decoder->toneHz(), m_decoder->wpm());
     // The translation follows each finished word; it lets events through, so it comes last.

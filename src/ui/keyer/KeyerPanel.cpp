@@ -30,6 +30,7 @@
 #include "dialogs/InputBox.h"
 #include "keyer/TimingView.h"
 #include "platform/Texts.h"
+#include "prosign/VolbaProsignu.h"
 
 namespace
 {
@@ -85,12 +86,16 @@ QString Escaped(char c)
 KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     : QWidget(window)
     , m_window(window)
+    , m_keyWindow(window)
     , m_key(window->button())
     , m_host(std::move(host))
 {
     setObjectName(QStringLiteral("panelKlicovani"));
-    m_clock = [this] { return m_host.generator != nullptr ? m_host.generator->StreamPosition() : 0; };
+    // The stream's clock as it maps the steady clock: it runs evenly while the device renders in
+    // steps of its buffer, and does not stand still while a device opens.
+    m_clock = [this] { return m_host.generator != nullptr ? m_host.generator->SampleAt(SteadyMicroseconds()) : 0; };
     m_decoder = std::make_unique<KeyDecoder>(NastaveniProgramu);
+    m_prosigny = ProsignyProPreklad(NastaveniProgramu);
     m_dotKey = ReadKey("KlavesaTecky", kDefaultDot);
     m_dashKey = ReadKey("KlavesaCarky", kDefaultDash);
 
@@ -213,6 +218,12 @@ void KeyerPanel::RestoreGenerator()
     g->Prepare();
 }
 
+void KeyerPanel::setClockForTesting(std::function<int64_t()> clock)
+{
+    m_clock = clock;
+    m_keyWindow->setClockForTesting(std::move(clock));
+}
+
 int64_t KeyerPanel::Now() const
 {
     return m_clock();
@@ -319,18 +330,28 @@ void KeyerPanel::StraightKeyChanged()
     if (on == m_straightOn)
         return;
     m_straightOn = on;
-    const double ms = static_cast<double>(Now()) / kSamplesPerMs;
-    if (on)
+    if (on && m_keyWindow->Resumed() && m_beforeUp) {
+        // The release was the key's auto-repeat: the decoder goes back to the key held down.
+        *m_decoder = *m_beforeUp;
+        Refresh();
+        return;
+    }
+    // The edge as the window stamped it and its tone sounds it.
+    const double ms = static_cast<double>(m_keyWindow->EdgeSample()) / kSamplesPerMs;
+    if (on) {
         m_decoder->KeyDown(ms);
-    else
+    } else {
+        m_beforeUp = std::make_unique<KeyDecoder>(*m_decoder);
         m_decoder->KeyUp(ms);
+    }
     Refresh();
 }
 
 std::string KeyerPanel::decodedText() const
 {
-    return m_host.abeceda != nullptr ? DecodedText(m_decoder->Notation(), *m_host.abeceda, NastaveniProgramu)
-                                     : std::string();
+    if (m_host.abeceda == nullptr)
+        return std::string();
+    return DecodedText(m_decoder->Notation(), *m_host.abeceda, NastaveniProgramu, m_prosigny ? &*m_prosigny : nullptr);
 }
 
 void KeyerPanel::Refresh()

@@ -3,11 +3,13 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/keyer/IambicKeyer.h"
 #include "core/keyer/KeyDecoder.h"
+#include "core/tables/Tabulka.h"
 
 class QComboBox;
 class QKeyEvent;
@@ -19,7 +21,6 @@ class QToolButton;
 class RucniOknoDialog;
 class TToneGen;
 class TimingView;
-struct Tabulka;
 
 // The hand-keying window's own additions: the keyer modes, live decoding of what is keyed, its
 // speed and timing, and the sending drill. It sits under the key in the window and shows only when
@@ -63,7 +64,7 @@ public:
     PaddleKey paddleKey(Paddle paddle) const { return paddle == Paddle::Dot ? m_dotKey : m_dashKey; }
 
     // Tests run the window on a clock of their own (stream samples) and step it with Pump.
-    void setClockForTesting(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+    void setClockForTesting(std::function<int64_t()> clock);
     // Lets the keyer and the decoder catch up with the clock, and shows the result.
     void Pump();
 
@@ -88,12 +89,15 @@ private:
 
     // The window as a plain widget: its events still pass here while it is being destroyed.
     QWidget* m_window;
+    RucniOknoDialog* m_keyWindow;
     QToolButton* m_key;
     Host m_host;
     std::function<int64_t()> m_clock;
     bool m_borrowed = false;                // the keyer's elements changed the generator
     std::unique_ptr<IambicKeyer> m_keyer;
     std::unique_ptr<KeyDecoder> m_decoder;
+    std::optional<Tabulka> m_prosigny;      // with prosigns on, keyed codes read as them
+    std::unique_ptr<KeyDecoder> m_beforeUp; // the decoder before the straight key's last release
     KeyerMode m_mode = KeyerMode::Straight;
     bool m_straightOn = false;
     PaddleKey m_dotKey;

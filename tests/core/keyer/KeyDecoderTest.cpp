@@ -120,6 +120,22 @@ TEST_F(KeyDecoderTest, SpeedChangesByThirtyPercentInTheMiddle)
     }
 }
 
+TEST_F(KeyDecoderTest, KeyedProsignsReadAsProsignsWhenTheyAreOn)
+{
+    Tabulka prosigny;
+    ASSERT_EQ(NactiAbecedu(prosigny, kData + "prosigny.dat", false, m_settings).Stav, TStavNacteni::Nacteno);
+    const char dot = m_settings.StandardniTecka;
+    const char dash = m_settings.StandardniCarka;
+    std::string notation;
+    for (const char* code : {".-.-.", ".-...", "-...-", "-.--."}) {
+        for (const char* c = code; *c != 0; ++c)
+            notation += *c == '.' ? dot : dash;
+        notation += "//";
+    }
+    EXPECT_EQ(DecodedText(notation, m_abeceda, m_settings, &prosigny), "<AR> <AS> <BT> <KN> ");
+    EXPECT_EQ(DecodedText(notation, m_abeceda, m_settings), "+ & = ( ");
+}
+
 TEST_F(KeyDecoderTest, SilenceEndsTheCharacterAndTheWordWithoutTheNextPress)
 {
     KeyDecoder decoder(m_settings);

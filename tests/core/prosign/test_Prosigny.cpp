@@ -69,7 +69,7 @@ TEST_F(Prosigny, TextToMorseJoinsTheLettersOfAGroup)
               Std("-.--./.../-.-/-.--.-"));
 }
 
-TEST_F(Prosigny, MorseToTextUsesAProsignOnlyWhereNoTableRowHasTheCode)
+TEST_F(Prosigny, MorseToTextReadsEveryProsignCodeAsTheProsign)
 {
     const struct
     {
@@ -80,8 +80,8 @@ TEST_F(Prosigny, MorseToTextUsesAProsignOnlyWhereNoTableRowHasTheCode)
         {"-.-./--.-//...-.-//--.../...--", "Cq <SK> 73"},
         {"...---...", "<SOS>"},
         {"........//.-", "<HH> a"},
-        // "=" and "(" have rows of their own, so <BT> and <KN> stay those characters.
-        {"-...-", "="},
+        // Codes that characters share read as the prosigns too.
+        {".-.-.//.-...//-...-//-.--.", "<AR> <AS> <BT> <KN>"},
         // A code that neither has stays untranslatable.
         {"-..---.---..", "#"},
     };
