@@ -101,6 +101,13 @@ std::vector<KrokZarovnani> Zarovnej(const std::vector<std::string>& odeslane, co
     return kroky;
 }
 
+void DropTrailingExtras(std::vector<KrokZarovnani>& kroky)
+{
+    while (!kroky.empty() && kroky.back().Druh == DruhKroku::Navic) {
+        kroky.pop_back();
+    }
+}
+
 int HodnoceniKopie::Procenta() const
 {
     return Celkem() == 0 ? 0 : Zasahy * 100 / Celkem();

@@ -32,6 +32,10 @@ struct KrokZarovnani
 // right characters, so a swapped pair keeps one of its two.
 std::vector<KrokZarovnani> Zarovnej(const std::vector<std::string>& odeslane, const std::vector<std::string>& opsane);
 
+// Drops the copied characters after the last one aligned with a sent character. When a session is
+// stopped early they are the start of the group that was cut off, which is not scored.
+void DropTrailingExtras(std::vector<KrokZarovnani>& kroky);
+
 struct PocetZnaku
 {
     std::string Znak;
