@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -32,6 +31,7 @@
 #include "platform/Texts.h"
 #include "sound/RecordingReader.h"
 #include "velkytext/VelkySoubor.h"
+#include "window/WindowPlacement.h"
 
 namespace
 {
@@ -51,9 +51,8 @@ TMainForm::TMainForm(QWidget* parent)
     VytvorOvladaci();
     Dekodovani = new DekodovaniZvuku(this);
     SpusteniProgramu(this);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    // Placed once every tool button is there, so the first size shows them all.
+    new WindowPlacement(this, size());
 }
 
 TMainForm::~TMainForm()
@@ -116,6 +115,10 @@ void TMainForm::showEvent(QShowEvent* event)
     if (!m_shown) {
         m_shown = true;
         SpusteniProgramu2(this);
+        // Typing starts in the source box.
+        if (!m_closed && pageControl->currentWidget() == tabPreklad) {
+            memoZadani->setFocus();
+        }
     }
 }
 
@@ -290,6 +293,9 @@ void TMainForm::UkonceniProgramu(QObject*)
     }
     if (tabKoch != nullptr) {
         tabKoch->Zavri();   // a session cut short by the end of the program is not recorded
+    }
+    if (const auto* placement = findChild<WindowPlacement*>(QString(), Qt::FindDirectChildrenOnly)) {
+        placement->Save();
     }
     ZnicGenerator();
     if (Parametry.JenCist) {

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "RavizivApp.h"
+#include "window/WindowPlacement.h"
 #include "TMainForm.h"
 #include "core/cmdline/Parametry.h"
 #include "dialogs/MessageBox.h"
@@ -32,6 +33,7 @@ private slots:
     void pageOptionsChooseTheStartPage();
     void closingDuringTheStartUpTranslationEndsTheRun_data();
     void closingDuringTheStartUpTranslationEndsTheRun();
+    void opensWholeWithTheFocusInTheSourceAndKeepsItsPlace();
 };
 
 void TestMainForm::startsWithNamedControlsInTheirInitialState()
@@ -272,6 +274,58 @@ void TestMainForm::closingDuringTheStartUpTranslationEndsTheRun()
     QVERIFY(!form.isVisible());
     QVERIFY(!QFile::exists(output));
     QVERIFY(!form.timerPipani->isActive());
+}
+
+
+
+void TestMainForm::opensWholeWithTheFocusInTheSourceAndKeepsItsPlace()
+{
+    TestFolder folder;
+    TMainForm::setProgramFolderForTesting(folder.path());
+    const QString iniPath = folder.file(QStringLiteral("raviziv.ini"));
+    QSize first;
+    {
+        TMainForm form;
+        VytvorDialogy(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // Every button of the main tool bar is on it, none in its overflow menu.
+        for (QToolButton* button : form.toolbarHlavni->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!button->objectName().startsWith(QLatin1String("qt_"))) {
+                QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+            }
+        }
+        QVERIFY(form.findChild<QToolButton*>(QStringLiteral("toolPoslouchat"))->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.memoZadani));
+        first = form.size();
+        form.close();
+    }
+    // Not moved: nothing of the place is written.
+    QFile ini(iniPath);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(!ini.readAll().contains("[HlavniOkno]"));
+    ini.close();
+
+    const QRect moved(QPoint(40, 30), first + QSize(60, 40));
+    {
+        TMainForm form;
+        VytvorDialogy(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.size(), first);
+        form.resize(moved.size());
+        form.move(moved.topLeft());
+        form.close();
+    }
+    {
+        TMainForm form;
+        VytvorDialogy(&form);
+        QCOMPARE(form.size(), moved.size());
+        QCOMPARE(form.pos(), moved.topLeft());
+        form.close();
+    }
 }
 
 QTEST_MAIN(TestMainForm)
