@@ -31,6 +31,7 @@
 #include "platform/Texts.h"
 #include "sound/RecordingReader.h"
 #include "velkytext/VelkySoubor.h"
+#include "window/Shortcuts.h"
 #include "window/WindowPlacement.h"
 
 namespace
@@ -50,6 +51,7 @@ TMainForm::TMainForm(QWidget* parent)
 {
     VytvorOvladaci();
     Dekodovani = new DekodovaniZvuku(this);
+    AssignShortcuts(this);
     SpusteniProgramu(this);
     // Placed once every tool button is there, so the first size shows them all.
     new WindowPlacement(this, size());

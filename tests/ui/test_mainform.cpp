@@ -34,6 +34,7 @@ private slots:
     void closingDuringTheStartUpTranslationEndsTheRun_data();
     void closingDuringTheStartUpTranslationEndsTheRun();
     void opensWholeWithTheFocusInTheSourceAndKeepsItsPlace();
+    void commandsHaveKeysAndNoKeyIsTakenTwice();
 };
 
 void TestMainForm::startsWithNamedControlsInTheirInitialState()
@@ -326,6 +327,42 @@ void TestMainForm::opensWholeWithTheFocusInTheSourceAndKeepsItsPlace()
         QCOMPARE(form.pos(), moved.topLeft());
         form.close();
     }
+}
+
+void TestMainForm::commandsHaveKeysAndNoKeyIsTakenTwice()
+{
+    TestFolder folder;
+    TMainForm::setProgramFolderForTesting(folder.path(), {QStringLiteral("-READONLY")});
+    TMainForm form;
+    VytvorDialogy(&form);
+    const struct
+    {
+        const char* action;
+        QKeySequence keys;
+    } cases[] = {
+        {"menuPrelozit", QKeySequence(Qt::Key_F5)},
+        {"menuZvuk", QKeySequence(Qt::Key_F6)},
+        {"menuPoslouchat", QKeySequence(Qt::Key_F7)},
+        {"menuNacistNahravku", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+        {"menuUlozitZvuk", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"menuKoch", QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {"menuNacist", QKeySequence(QKeySequence::Open)},
+        {"menuUlozit", QKeySequence(QKeySequence::Save)},
+    };
+    for (const auto& c : cases) {
+        auto* action = form.findChild<QAction*>(QString::fromLatin1(c.action));
+        QVERIFY2(action != nullptr, c.action);
+        QCOMPARE(action->shortcut(), c.keys);
+    }
+    // F1 is help everywhere; no command may take it or another command's key.
+    QMap<QKeySequence, QString> taken{{QKeySequence(Qt::Key_F1), QStringLiteral("help")}};
+    for (QAction* action : form.findChildren<QAction*>()) {
+        for (const QKeySequence& keys : action->shortcuts()) {
+            QVERIFY2(!taken.contains(keys), qPrintable(keys.toString() + QLatin1Char(' ') + action->objectName() + QLatin1Char(' ') + taken.value(keys)));
+            taken.insert(keys, action->objectName());
+        }
+    }
+    form.close();
 }
 
 QTEST_MAIN(TestMainForm)
