@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QValueAxis>
 #include <QtTest>
 #include <set>
 
@@ -267,6 +268,21 @@ void TestKoch::sessionsPlayTheGroupsScoreTheCopyAndOpenLessons()
     }
     QCOMPARE(points, 3);
     QCOMPARE(lessons, (QStringList { QStringLiteral("Lekce 1"), QStringLiteral("Lekce 2") }));
+    // Along the sessions' numbers, not the clock.
+    auto* sessions = qobject_cast<QValueAxis*>(history->axes(Qt::Horizontal).value(0));
+    QVERIFY(sessions != nullptr);
+    QCOMPARE(sessions->titleText(), QStringLiteral("Trénink"));
+    QCOMPARE(sessions->max(), 3.5);
+    QList<qreal> numbers;
+    for (QAbstractSeries* s : history->series()) {
+        if (auto* scatter = qobject_cast<QScatterSeries*>(s)) {
+            for (const QPointF& p : scatter->points()) {
+                numbers << p.x();
+            }
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    QCOMPARE(numbers, (QList<qreal> { 1, 2, 3 }));
     QChart* characters = W<QChartView>(*m_form, "chartKochZnaky")->chart();
     auto* axis = qobject_cast<QBarCategoryAxis*>(characters->axes(Qt::Horizontal).value(0));
     QVERIFY(axis != nullptr);
