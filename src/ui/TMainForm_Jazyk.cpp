@@ -9,7 +9,9 @@
 #include "Forms.h"
 #include "TNastaveniForm.h"
 #include "TabulkaModel.h"
+#include "help/Napoveda.h"
 #include "koch/KochStranka.h"
+#include "lang/QtTranslations.h"
 #include "platform/Texts.h"
 
 namespace {
@@ -78,4 +80,7 @@ void TMainForm::PoPrekladu(QObject*)
     if (tabKoch != nullptr) {
         tabKoch->PoPrekladu();
     }
+
+    // Qt's own dialogs in the same language.
+    LoadQtTranslations(ZobrazenyJazyk());
 }
