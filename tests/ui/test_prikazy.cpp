@@ -303,6 +303,13 @@ void TestPrikazy::helpWindowFollowsLinksAndGoesBack()
             QVERIFY2(help->OtevriTema(QString::fromLatin1(folder) + QLatin1Char('/') + QString::fromLatin1(page)), page);
             QVERIFY2(!browser->toPlainText().trimmed().isEmpty(), page);
         }
+        // With RAVIZIV_HELP_SHOTS naming a folder, the Koch page of help is saved there as a picture.
+        if (const QString shots = qEnvironmentVariable("RAVIZIV_HELP_SHOTS"); !shots.isEmpty()) {
+            help->OtevriTema(QString::fromLatin1(folder) + QStringLiteral("/koch.html"));
+            help->grab().save(shots + QStringLiteral("/help-koch-") + QString::fromLatin1(folder) + QStringLiteral(".png"));
+            help->OtevriTema(QString::fromLatin1(folder) + QStringLiteral("/index.html"));
+            help->grab().save(shots + QStringLiteral("/help-index-") + QString::fromLatin1(folder) + QStringLiteral(".png"));
+        }
         // Every page is linked from the contents, so a reader can reach it.
         help->OtevriTema(QString::fromLatin1(folder) + QStringLiteral("/index.html"));
         const QString contents = browser->toHtml();
