@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -41,6 +40,8 @@
 #include "sound/RecordingReader.h"
 #include "station/StationControl.h"
 #include "velkytext/VelkySoubor.h"
+#include "window/Shortcuts.h"
+#include "window/WindowPlacement.h"
 
 namespace
 {
@@ -59,10 +60,10 @@ TMainForm::TMainForm(QWidget* parent)
 {
     VytvorOvladaci();
     Dekodovani = new DekodovaniZvuku(this);
+    AssignShortcuts(this);
     SpusteniProgramu(this);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    // Placed once every tool button is there, so the first size shows them all.
+    new WindowPlacement(this, size());
 }
 
 TMainForm::~TMainForm()
@@ -130,6 +131,10 @@ void TMainForm::showEvent(QShowEvent* event)
     if (!m_shown) {
         m_shown = true;
         SpusteniProgramu2(this);
+        // Typing starts in the source box.
+        if (!m_closed && pageControl->currentWidget() == tabPreklad) {
+            memoZadani->setFocus();
+        }
     }
 }
 
@@ -344,6 +349,9 @@ void TMainForm::UkonceniProgramu(QObject*)
         tabKoch->Zavri();   // a session cut short by the end of the program is not recorded
     }
     ClosePileupTrainer(this);
+    if (const auto* placement = findChild<WindowPlacement*>(QString(), Qt::FindDirectChildrenOnly)) {
+        placement->Save();
+    }
     ZnicGenerator();
     if (Parametry.JenCist) {
         return;

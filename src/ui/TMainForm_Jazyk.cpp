@@ -9,8 +9,10 @@
 #include "Forms.h"
 #include "TNastaveniForm.h"
 #include "TabulkaModel.h"
+#include "help/Napoveda.h"
 #include "koch/KochStranka.h"
 #include "pileup/PileupTrainer.h"
+#include "lang/QtTranslations.h"
 #include "platform/Texts.h"
 
 namespace {
@@ -80,4 +82,7 @@ void TMainForm::PoPrekladu(QObject*)
         tabKoch->PoPrekladu();
     }
     RelabelPileupTrainer(this);
+
+    // Qt's own dialogs in the same language.
+    LoadQtTranslations(ZobrazenyJazyk());
 }

@@ -12,6 +12,7 @@
 #include "Forms.h"
 #include "speed/SpeedControls.h"
 #include "station/StationPage.h"
+#include "core/lang/LanguageName.h"
 #include "core/lang/TSETranslator.h"
 #include "core/paths/ProgramPaths.h"
 #include "core/settings/NastaveniIni.h"
@@ -108,6 +109,11 @@ int CisloSkupiny(std::initializer_list<QRadioButton*> buttons)
         ++number;
     }
     return number - 1;
+}
+// The file name of an entry of the language list (its text is the language's name).
+QString SouborJazyka(const QListWidgetItem* item)
+{
+    return item->data(Qt::UserRole).toString();
 }
 } // namespace
 
@@ -246,10 +252,16 @@ void TNastaveniForm::NaplnSeznamJazyku()
     }
     files.removeDuplicates();
     files.sort(Qt::CaseInsensitive);
-    ui.listJazyky->addItems(files);
+    // Each entry shows the name its file gives the language; the file name is its data.
+    for (const QString& file : files) {
+        const std::string name = LanguageNameOfFile(UmisteniSouboru.Find("jazyky/" + NativePath(file)));
+        auto* item = new QListWidgetItem(name.empty() ? file : FromCp1250Raw(name), ui.listJazyky);
+        item->setData(Qt::UserRole, file);
+        item->setToolTip(file);
+    }
     const QString jazyk = FromCp1250Raw(NastaveniProgramu.Jazyk);
     for (int i = 0; i < ui.listJazyky->count(); ++i) {
-        if (ui.listJazyky->item(i)->text().compare(jazyk, Qt::CaseInsensitive) == 0) {
+        if (SouborJazyka(ui.listJazyky->item(i)).compare(jazyk, Qt::CaseInsensitive) == 0) {
             ui.listJazyky->setCurrentRow(i);
             return;
         }
@@ -308,9 +320,9 @@ void TNastaveniForm::Skryj(QObject*)
     // what reloads the code tables.
     const QListWidgetItem* vybrany = ui.listJazyky->currentItem();
     if (vybrany != nullptr && vybrany->isSelected()) {
-        n.Jazyk = ToCp1250Raw(vybrany->text());
+        n.Jazyk = ToCp1250Raw(SouborJazyka(vybrany));
         if (Prekladac != nullptr) {
-            Prekladac->SetLanguageFile(UmisteniSouboru.Find("jazyky/" + NativePath(vybrany->text())));
+            Prekladac->SetLanguageFile(UmisteniSouboru.Find("jazyky/" + NativePath(SouborJazyka(vybrany))));
             Translate(*Prekladac);
         }
     }
@@ -350,7 +362,7 @@ void TNastaveniForm::NovyNeboUpravitJazyk(QObject* Sender)
     const QListWidgetItem* vybrany = m_ui->listJazyky->currentItem();
     QString jazyk;
     if (Sender != m_ui->buttonNovy && vybrany != nullptr && vybrany->isSelected()) {
-        jazyk = vybrany->text();
+        jazyk = SouborJazyka(vybrany);
     }
     SpustitEditorJazyku(*Prekladac, jazyk, this);
 }
@@ -370,7 +382,7 @@ void TNastaveniForm::VyberJazykuKresli(QPainter* painter, const QRect& rect, int
     painter->drawText(rect.adjusted(30, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, name);
 
     // The flag of czech.lng is czech.bmp beside it; a missing flag draws none.
-    const QString flagName = QFileInfo(name).completeBaseName() + QStringLiteral(".bmp");
+    const QString flagName = QFileInfo(SouborJazyka(item)).completeBaseName() + QStringLiteral(".bmp");
     auto cached = m_vlajky.constFind(flagName);
     if (cached == m_vlajky.constEnd()) {
         QPixmap flag;

@@ -14,17 +14,20 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QValueAxis>
 #include <QtTest>
 #include <set>
 
 #include "TMainForm.h"
 #include "core/koch/PostupKoch.h"
+#include "core/lang/TSETranslator.h"
 #include "core/koch/SezeniKoch.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/tables/Zapis.h"
 #include "core/tone/TToneGen.h"
 #include "dialogs/MessageBox.h"
 #include "koch/KochStranka.h"
+#include "lang/LanguageBinding.h"
 #include "platform/Texts.h"
 #include "sound/SilentPlayer.h"
 #include "support/TestFolder.h"
@@ -73,10 +76,11 @@ private slots:
     void init();
     void cleanup();
     void sessionsPlayTheGroupsScoreTheCopyAndOpenLessons();
-    void escapeScoresWhatWasSent();
+    void stoppedSessionIsKeptOnlyOnTheUsersWord();
     void corruptProgressFileIsReportedAndKept();
     void courseWithUnknownCharactersNamesThem();
     void englishHasItsOwnCourseAndTexts();
+    void courseAndProgressOutliveALanguageChange();
 
 private:
     void start(const QString& language = QStringLiteral("czech"));
@@ -264,6 +268,21 @@ void TestKoch::sessionsPlayTheGroupsScoreTheCopyAndOpenLessons()
     }
     QCOMPARE(points, 3);
     QCOMPARE(lessons, (QStringList { QStringLiteral("Lekce 1"), QStringLiteral("Lekce 2") }));
+    // Along the sessions' numbers, not the clock.
+    auto* sessions = qobject_cast<QValueAxis*>(history->axes(Qt::Horizontal).value(0));
+    QVERIFY(sessions != nullptr);
+    QCOMPARE(sessions->titleText(), QStringLiteral("Trénink"));
+    QCOMPARE(sessions->max(), 3.5);
+    QList<qreal> numbers;
+    for (QAbstractSeries* s : history->series()) {
+        if (auto* scatter = qobject_cast<QScatterSeries*>(s)) {
+            for (const QPointF& p : scatter->points()) {
+                numbers << p.x();
+            }
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    QCOMPARE(numbers, (QList<qreal> { 1, 2, 3 }));
     QChart* characters = W<QChartView>(*m_form, "chartKochZnaky")->chart();
     auto* axis = qobject_cast<QBarCategoryAxis*>(characters->axes(Qt::Horizontal).value(0));
     QVERIFY(axis != nullptr);
@@ -271,31 +290,60 @@ void TestKoch::sessionsPlayTheGroupsScoreTheCopyAndOpenLessons()
     Snimek(QStringLiteral("koch-result-cs"));
 }
 
-void TestKoch::escapeScoresWhatWasSent()
+void TestKoch::stoppedSessionIsKeptOnlyOnTheUsersWord()
 {
     start();
     open();
     page()->setDurationMsForTesting(20000);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QVERIFY(page()->Bezi());
-    QTest::qWait(1200);
-    QTest::keyClick(W<QPlainTextEdit>(*m_form, "memoKochOpis"), Qt::Key_Escape);
-    QVERIFY(!page()->Bezi());
+    auto* memo = W<QPlainTextEdit>(*m_form, "memoKochOpis");
+    const std::string progressFile = m_folder->path().toStdString() + "koch-postup.txt";
+    // Starts a session, types `copy` and presses Escape while the second group plays.
+    const auto stopInSecondGroup = [&](bool typeCopy) {
+        const size_t before = m_recorder->entries.size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(page()->Bezi());
+        const PlanSezeni& plan = page()->plan();
+        QVERIFY(plan.Skupiny.size() > 2);
+        if (typeCopy) {
+            // The first group right, then the first letter of the group the stop will cut off.
+            QTest::keyClicks(memo, Text(plan).left(4) + FromCp1250(plan.Skupiny[1][0]));
+        }
+        // The second group's last tone is handed over a moment before it sounds: its first has sounded.
+        size_t last = 0;
+        while (plan.Rozvrh.tones[last + 1].position < plan.ZacatkySkupin[2]) {
+            ++last;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_recorder->entries.size() - before > last, 15000);
+        QTest::keyClick(memo, Qt::Key_Escape);
+        QVERIFY(!page()->Bezi());
+    };
+
+    // Nothing copied: nothing asked, nothing saved, and Space after the stop starts nothing.
+    stopInSecondGroup(false);
+    QVERIFY(MessageBox::shownMessages().isEmpty());
+    QVERIFY(!QFile::exists(QString::fromStdString(progressFile)));
+    QCOMPARE(W<QLabel>(*m_form, "labelKochPostup")->text(), QStringLiteral("Přerušený trénink nebyl uložen."));
     const size_t heard = m_recorder->entries.size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::qWait(500);
+    QVERIFY(!page()->Bezi());
     QCOMPARE(m_recorder->entries.size(), heard);  // nothing more is handed over
 
-    // Nothing was typed: every character sent so far is a miss, and only those count.
-    size_t all = 0;
-    for (const auto& group : page()->plan().Skupiny) {
-        all += group.size();
+    // A copy: the user is asked. Only the group heard whole is scored, and saved on Yes only.
+    for (const QMessageBox::StandardButton answer : { QMessageBox::No, QMessageBox::Yes }) {
+        MessageBox::shownMessages().clear();
+        MessageBox::setNextAnswer(answer);
+        stopInSecondGroup(true);
+        QCOMPARE(MessageBox::shownMessages().size(), 1);
+        QVERIFY(MessageBox::shownMessages()[0].startsWith(QStringLiteral("Trénink byl přerušen.")));
+        QCOMPARE(W<QLabel>(*m_form, "labelKochPocty")->text(), QStringLiteral("Správně: 3, chybně: 0, navíc: 0"));
+        const VysledekPostupu progress = NactiPostup(progressFile);
+        QCOMPARE(progress.Zaznamy.size(), size_t(answer == QMessageBox::Yes ? 1 : 0));
+        if (answer == QMessageBox::Yes) {
+            QCOMPARE(progress.Zaznamy[0].Zasahy, 3);
+            QCOMPARE(progress.Zaznamy[0].Celkem, 3);
+        }
     }
-    const VysledekPostupu progress = NactiPostup(m_folder->path().toStdString() + "koch-postup.txt");
-    QCOMPARE(progress.Zaznamy.size(), size_t(1));
-    QCOMPARE(progress.Zaznamy[0].Zasahy, 0);
-    QVERIFY(progress.Zaznamy[0].Celkem >= 3);
-    QVERIFY(static_cast<size_t>(progress.Zaznamy[0].Celkem) < all);
-    QCOMPARE(progress.Zaznamy[0].Celkem % 3, 0);  // whole groups
 }
 
 void TestKoch::corruptProgressFileIsReportedAndKept()
@@ -363,6 +411,45 @@ void TestKoch::englishHasItsOwnCourseAndTexts()
     QTRY_VERIFY_WITH_TIMEOUT(!page()->Bezi(), 15000);
     QVERIFY(W<QLabel>(*m_form, "labelKochPocty")->text().startsWith(QStringLiteral("Right: ")));
     Snimek(QStringLiteral("koch-result-en"));
+}
+
+void TestKoch::courseAndProgressOutliveALanguageChange()
+{
+    start();
+    open();
+    auto* course = W<QComboBox>(*m_form, "comboKochKurz");
+    auto* lesson = W<QComboBox>(*m_form, "comboKochLekce");
+    auto* open = W<QLabel>(*m_form, "labelKochOtevrena");
+    QCOMPARE(course->currentText(), QStringLiteral("Čeština (41 znaků)"));
+    QCOMPARE(course->count(), 2);
+    // A perfect copy on the Czech course opens its lesson 2.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(W<QPlainTextEdit>(*m_form, "memoKochOpis"), Text(page()->plan()));
+    QTRY_VERIFY_WITH_TIMEOUT(!page()->Bezi(), 15000);
+    QCOMPARE(open->text(), QStringLiteral("Otevřená lekce: 2"));
+
+    // The interface turns English: the course trained stays, with its progress.
+    NastaveniProgramu.Jazyk = "english.lng";
+    Prekladac->SetLanguageFile(m_folder->path().toStdString() + "jazyky/english.lng");
+    Translate(*Prekladac);
+    QCOMPARE(course->currentText(), QStringLiteral("Čeština (41 characters)"));
+    QCOMPARE(lesson->count(), 40);
+    QCOMPARE(open->text(), QStringLiteral("Open lesson: 2"));
+
+    // The international course keeps its own progress, and the Czech one is still there after it.
+    const struct
+    {
+        const char* course;
+        int lessons;
+        const char* open;
+    } cases[] = { { "koch.dat", 39, "Open lesson: 1" }, { "jazyky/czech-koch.dat", 40, "Open lesson: 2" } };
+    for (const auto& c : cases) {
+        course->setCurrentIndex(course->findData(QString::fromLatin1(c.course)));
+        emit course->activated(course->currentIndex());
+        QCOMPARE(lesson->count(), c.lessons);
+        QCOMPARE(open->text(), QString::fromLatin1(c.open));
+    }
+    QCOMPARE(course->itemText(course->findData(QStringLiteral("koch.dat"))), QStringLiteral("International (40 characters)"));
 }
 
 QTEST_MAIN(TestKoch)

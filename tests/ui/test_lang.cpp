@@ -173,6 +173,8 @@ void TestLang::relabelsEveryWindowInEnglishAndBackInCzech()
     Translate(*Prekladac);
     QCOMPARE(after, 1);
     QCOMPARE(texts(), english);
+    // Qt's own dialogs follow: the file dialog's buttons are English now, Czech again below.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Raviziv"));
 
     Prekladac->SetLanguageFile(Native(m_folder->file(QStringLiteral("jazyky/czech.lng"))));
@@ -180,6 +182,7 @@ void TestLang::relabelsEveryWindowInEnglishAndBackInCzech()
     MessageBox::setNextAnswer(QMessageBox::Ok);
     Translate(*Prekladac);
     QCOMPARE(texts(), czech);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Zrušit"));
 }
 
 void TestLang::startsInTheChosenLanguage_data()

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "RavizivApp.h"
+#include "window/WindowPlacement.h"
 #include "TMainForm.h"
 #include "core/cmdline/Parametry.h"
 #include "dialogs/MessageBox.h"
@@ -38,6 +39,8 @@ private slots:
     void pageOptionsChooseTheStartPage();
     void closingDuringTheStartUpTranslationEndsTheRun_data();
     void closingDuringTheStartUpTranslationEndsTheRun();
+    void opensWholeWithTheFocusInTheSourceAndKeepsItsPlace();
+    void commandsHaveKeysAndNoKeyIsTakenTwice();
 };
 
 void TestMainForm::startsWithNamedControlsInTheirInitialState()
@@ -299,6 +302,94 @@ void TestMainForm::closingDuringTheStartUpTranslationEndsTheRun()
     QVERIFY(!form.isVisible());
     QVERIFY(!QFile::exists(output));
     QVERIFY(!form.timerPipani->isActive());
+}
+
+
+
+void TestMainForm::opensWholeWithTheFocusInTheSourceAndKeepsItsPlace()
+{
+    TestFolder folder;
+    TMainForm::setProgramFolderForTesting(folder.path());
+    const QString iniPath = folder.file(QStringLiteral("raviziv.ini"));
+    QSize first;
+    {
+        TMainForm form;
+        VytvorDialogy(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // Every button of the main tool bar is on it, none in its overflow menu.
+        for (QToolButton* button : form.toolbarHlavni->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!button->objectName().startsWith(QLatin1String("qt_"))) {
+                QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+            }
+        }
+        QVERIFY(form.findChild<QToolButton*>(QStringLiteral("toolPoslouchat"))->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.memoZadani));
+        first = form.size();
+        form.close();
+    }
+    // Not moved: nothing of the place is written.
+    QFile ini(iniPath);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(!ini.readAll().contains("[HlavniOkno]"));
+    ini.close();
+
+    const QRect moved(QPoint(40, 30), first + QSize(60, 40));
+    {
+        TMainForm form;
+        VytvorDialogy(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.size(), first);
+        form.resize(moved.size());
+        form.move(moved.topLeft());
+        form.close();
+    }
+    {
+        TMainForm form;
+        VytvorDialogy(&form);
+        QCOMPARE(form.size(), moved.size());
+        QCOMPARE(form.pos(), moved.topLeft());
+        form.close();
+    }
+}
+
+void TestMainForm::commandsHaveKeysAndNoKeyIsTakenTwice()
+{
+    TestFolder folder;
+    TMainForm::setProgramFolderForTesting(folder.path(), {QStringLiteral("-READONLY")});
+    TMainForm form;
+    VytvorDialogy(&form);
+    const struct
+    {
+        const char* action;
+        QKeySequence keys;
+    } cases[] = {
+        {"menuPrelozit", QKeySequence(Qt::Key_F5)},
+        {"menuZvuk", QKeySequence(Qt::Key_F6)},
+        {"menuPoslouchat", QKeySequence(Qt::Key_F7)},
+        {"menuNacistNahravku", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+        {"menuUlozitZvuk", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"menuKoch", QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {"menuNacist", QKeySequence(QKeySequence::Open)},
+        {"menuUlozit", QKeySequence(QKeySequence::Save)},
+    };
+    for (const auto& c : cases) {
+        auto* action = form.findChild<QAction*>(QString::fromLatin1(c.action));
+        QVERIFY2(action != nullptr, c.action);
+        QCOMPARE(action->shortcut(), c.keys);
+    }
+    // F1 is help everywhere; no command may take it or another command's key.
+    QMap<QKeySequence, QString> taken{{QKeySequence(Qt::Key_F1), QStringLiteral("help")}};
+    for (QAction* action : form.findChildren<QAction*>()) {
+        for (const QKeySequence& keys : action->shortcuts()) {
+            QVERIFY2(!taken.contains(keys), qPrintable(keys.toString() + QLatin1Char(' ') + action->objectName() + QLatin1Char(' ') + taken.value(keys)));
+            taken.insert(keys, action->objectName());
+        }
+    }
+    form.close();
 }
 
 QTEST_MAIN(TestMainForm)

@@ -364,12 +364,16 @@ void TestNastaveni::languageListSelectsAndRelabels()
     NastaveniProgramu.Jazyk = "ENGLISH.LNG";
     o.otevri();
     auto* list = o.c<QListWidget>("listJazyky");
+    // Each shows the name its file gives the language, and carries the file name.
     QStringList names;
+    QStringList files;
     for (int i = 0; i < list->count(); ++i) {
         names << list->item(i)->text();
+        files << list->item(i)->data(Qt::UserRole).toString();
     }
-    QCOMPARE(names, (QStringList{QStringLiteral("czech.lng"), QStringLiteral("english.lng")}));
-    QCOMPARE(list->currentItem()->text(), QStringLiteral("english.lng"));
+    QCOMPARE(names, (QStringList{QStringLiteral("Čeština"), QStringLiteral("English")}));
+    QCOMPARE(files, (QStringList{QStringLiteral("czech.lng"), QStringLiteral("english.lng")}));
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("English"));
     QCOMPARE(list->sizeHintForRow(0), 18);
 
     // Accepting relabels the program and reloads the tables, replacing unsaved edits.

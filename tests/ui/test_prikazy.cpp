@@ -297,9 +297,25 @@ void TestPrikazy::helpWindowFollowsLinksAndGoesBack()
         QVERIFY(help != nullptr);
         QTextBrowser* browser = help->browser();
         // Every topic the program names exists, in both languages.
-        for (const char* page : {"index.html", "hlavniokno.html", "nastaveni.html", "o_programu.html", "tabulky.html"}) {
+        for (const char* page : {"index.html", "hlavniokno.html", "nastaveni.html", "o_programu.html", "tabulky.html",
+                                 "rychlost.html", "klicovani.html", "koch.html", "zvuk.html", "dekodovani.html",
+                                 "prosigny.html"}) {
             QVERIFY2(help->OtevriTema(QString::fromLatin1(folder) + QLatin1Char('/') + QString::fromLatin1(page)), page);
             QVERIFY2(!browser->toPlainText().trimmed().isEmpty(), page);
+        }
+        // With RAVIZIV_HELP_SHOTS naming a folder, the Koch page of help is saved there as a picture.
+        if (const QString shots = qEnvironmentVariable("RAVIZIV_HELP_SHOTS"); !shots.isEmpty()) {
+            help->OtevriTema(QString::fromLatin1(folder) + QStringLiteral("/koch.html"));
+            help->grab().save(shots + QStringLiteral("/help-koch-") + QString::fromLatin1(folder) + QStringLiteral(".png"));
+            help->OtevriTema(QString::fromLatin1(folder) + QStringLiteral("/index.html"));
+            help->grab().save(shots + QStringLiteral("/help-index-") + QString::fromLatin1(folder) + QStringLiteral(".png"));
+        }
+        // Every page is linked from the contents, so a reader can reach it.
+        help->OtevriTema(QString::fromLatin1(folder) + QStringLiteral("/index.html"));
+        const QString contents = browser->toHtml();
+        for (const char* page : {"rychlost.html", "klicovani.html", "koch.html", "zvuk.html", "dekodovani.html",
+                                 "prosigny.html"}) {
+            QVERIFY2(contents.contains(QStringLiteral("href=\"%1\"").arg(QString::fromLatin1(page))), page);
         }
         // Follow the first link of the contents (the main window page) from the keyboard.
         help->OtevriTema(QString::fromLatin1(folder) + QStringLiteral("/index.html"));
@@ -321,6 +337,15 @@ void TestPrikazy::helpWindowFollowsLinksAndGoesBack()
     // A topic that does not exist says so in the window.
     QVERIFY(!HelpWindow()->OtevriTema(QStringLiteral("cz/neni.html")));
     QVERIFY(HelpWindow()->browser()->toPlainText().contains(QStringLiteral("cz/neni.html")));
+
+    // Whole on the screen, and Escape closes it.
+    NapovedaOkno* help = HelpWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QVERIFY(help->screen()->availableGeometry().contains(help->frameGeometry()));
+    help->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help->browser(), Qt::Key_Escape);
+    QVERIFY(HelpWindow() == nullptr);
 }
 
 void TestPrikazy::closingTheMainWindowEndsTheProgramWhileHelpIsOpen()

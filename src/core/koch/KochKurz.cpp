@@ -1,6 +1,8 @@
 #include "core/koch/KochKurz.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "core/tables/SouboryTabulek.h"
 #include "core/text/Cp1250.h"
@@ -88,4 +90,52 @@ std::string SouborKurzu(const std::string& slozka, const std::string& jazyk)
 std::string SouborKurzu(const ProgramPaths& cesty, const std::string& jazyk)
 {
     return SouborTabulky(cesty, jazyk, "koch.dat");
+}
+
+namespace
+{
+constexpr std::string_view kKurz = "koch.dat";
+constexpr std::string_view kSlozkaJazyku = "jazyky/";
+constexpr std::string_view kPriponaJazyka = "-koch.dat";
+
+bool KonciNa(std::string_view text, std::string_view konec)
+{
+    return text.size() > konec.size() && text.substr(text.size() - konec.size()) == konec;
+}
+} // namespace
+
+std::vector<std::string> AvailableCourses(const ProgramPaths& cesty)
+{
+    std::vector<std::string> kurzy;
+    if (cesty.Exists(kKurz)) {
+        kurzy.emplace_back(kKurz);
+    }
+    for (const std::string& slozka : { cesty.UserFolder(), cesty.DataFolder() }) {
+        std::error_code chyba;
+        for (std::filesystem::directory_iterator it(slozka + std::string(kSlozkaJazyku), chyba), konec;
+             !chyba && it != konec; it.increment(chyba)) {
+            const std::string jmeno = it->path().filename().string();
+            if (KonciNa(jmeno, kPriponaJazyka) && it->is_regular_file(chyba)) {
+                kurzy.push_back(std::string(kSlozkaJazyku) + jmeno);
+            }
+        }
+    }
+    std::sort(kurzy.begin(), kurzy.end());
+    kurzy.erase(std::unique(kurzy.begin(), kurzy.end()), kurzy.end());
+    return kurzy;
+}
+
+std::string CourseForLanguage(const ProgramPaths& cesty, const std::string& jazyk)
+{
+    const std::string jazykovy = std::string(kSlozkaJazyku) + jazyk.substr(0, jazyk.find('.')) + std::string(kPriponaJazyka);
+    return cesty.Exists(jazykovy) ? jazykovy : std::string(kKurz);
+}
+
+std::string CourseLanguage(std::string_view kurz)
+{
+    if (kurz.substr(0, kSlozkaJazyku.size()) != kSlozkaJazyku || !KonciNa(kurz, kPriponaJazyka)) {
+        return {};
+    }
+    kurz.remove_prefix(kSlozkaJazyku.size());
+    return std::string(kurz.substr(0, kurz.size() - kPriponaJazyka.size()));
 }

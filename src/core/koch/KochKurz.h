@@ -53,3 +53,11 @@ class ProgramPaths;
 std::string SouborKurzu(const std::string& slozka, const std::string& jazyk);
 // The same over both folders of the layout, the user's copy first.
 std::string SouborKurzu(const ProgramPaths& cesty, const std::string& jazyk);
+
+// The courses the two folders hold, by name relative to them: "koch.dat" (the international order)
+// and every "jazyky/<language>-koch.dat", sorted by name, each once.
+std::vector<std::string> AvailableCourses(const ProgramPaths& cesty);
+// The relative name of the course SouborKurzu chooses for a language.
+std::string CourseForLanguage(const ProgramPaths& cesty, const std::string& jazyk);
+// The language a course belongs to: "czech" for "jazyky/czech-koch.dat", empty for "koch.dat".
+std::string CourseLanguage(std::string_view kurz);

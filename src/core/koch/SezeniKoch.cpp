@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/text/Cp1250.h"
 
@@ -10,10 +11,14 @@ std::vector<std::string> PlanSezeni::Odeslane(int64_t vzorek) const
     std::vector<std::string> znaky;
     size_t ton = 0;
     for (size_t g = 0; g < Skupiny.size(); ++g) {
-        while (ton < Rozvrh.tones.size() && Rozvrh.tones[ton].position < ZacatkySkupin[g]) {
+        // The group's tones run up to the next group's first element.
+        const long long dalsi = g + 1 < ZacatkySkupin.size() ? ZacatkySkupin[g + 1] : std::numeric_limits<long long>::max();
+        const ScheduledTone* posledni = nullptr;
+        while (ton < Rozvrh.tones.size() && Rozvrh.tones[ton].position < dalsi) {
+            posledni = &Rozvrh.tones[ton];
             ++ton;
         }
-        if (ton >= Rozvrh.tones.size() || Rozvrh.tones[ton].start > vzorek) {
+        if (posledni == nullptr || posledni->start + posledni->length > vzorek) {
             break;
         }
         znaky.insert(znaky.end(), Skupiny[g].begin(), Skupiny[g].end());

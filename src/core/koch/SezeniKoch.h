@@ -19,8 +19,9 @@ struct PlanSezeni
     std::vector<long long> ZacatkySkupin;
     PlaybackSchedule Rozvrh;
 
-    // The characters of the groups whose first element starts at or before `vzorek` of the
-    // schedule (all of them for a session played to its end).
+    // The characters of the groups whose last element has ended at or before `vzorek` of the
+    // schedule (all of them for a session played to its end): a group cut off by a stop was never
+    // heard whole, so it is not scored.
     std::vector<std::string> Odeslane(int64_t vzorek) const;
     // The groups as text, separated by blanks.
     std::string Text() const;

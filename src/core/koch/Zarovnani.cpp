@@ -114,6 +114,13 @@ size_t NejdelsiZarovnanaKopie(size_t odeslanych)
     return 2 * odeslanych + 64;
 }
 
+void DropTrailingExtras(std::vector<KrokZarovnani>& kroky)
+{
+    while (!kroky.empty() && kroky.back().Druh == DruhKroku::Navic) {
+        kroky.pop_back();
+    }
+}
+
 int HodnoceniKopie::Procenta() const
 {
     return Celkem() == 0 ? 0 : static_cast<int>(Zasahy * 100LL / Celkem());

@@ -36,6 +36,10 @@ struct KrokZarovnani
 std::vector<KrokZarovnani> Zarovnej(const std::vector<std::string>& odeslane, const std::vector<std::string>& opsane);
 size_t NejdelsiZarovnanaKopie(size_t odeslanych);
 
+// Drops the copied characters after the last one aligned with a sent character. When a session is
+// stopped early they are the start of the group that was cut off, which is not scored.
+void DropTrailingExtras(std::vector<KrokZarovnani>& kroky);
+
 struct PocetZnaku
 {
     std::string Znak;

@@ -1,8 +1,12 @@
 #include "dialogs/FileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QList>
 #include <QStringList>
+
+#include "core/settings/OwnSettings.h"
 
 namespace
 {
@@ -23,6 +27,16 @@ QStringList QtFilters(const QString& filters)
         result.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns));
     }
     return result;
+}
+constexpr const char* kSekce = "Soubory";
+constexpr const char* kPosledniSlozka = "PosledniSlozka";
+
+// The folder of the last file chosen in any open or save dialog, kept between runs.
+void ZapamatujSlozku(const QString& path)
+{
+    if (!path.isEmpty()) {
+        VlastniNastaveni.Set(kSekce, kPosledniSlozka, QFileInfo(path).absolutePath().toStdString(), "");
+    }
 }
 } // namespace
 
@@ -47,10 +61,16 @@ FileDialog::Result FileDialog::run(QWidget* parent, const QString& title, const 
                                    const QString& defaultSuffix, bool save)
 {
     if (!NextAnswers().isEmpty()) {
-        return NextAnswers().takeFirst();
+        const Result answer = NextAnswers().takeFirst();
+        ZapamatujSlozku(answer.path);
+        return answer;
     }
     const QStringList nameFilters = QtFilters(filters);
     QFileDialog dialog(parent, title);
+    const QString posledni = QString::fromStdString(VlastniNastaveni.GetString(kSekce, kPosledniSlozka, ""));
+    if (!posledni.isEmpty() && QDir(posledni).exists()) {
+        dialog.setDirectory(posledni);
+    }
     dialog.setNameFilters(nameFilters);
     dialog.setDefaultSuffix(defaultSuffix);
     if (save) {
@@ -63,6 +83,7 @@ FileDialog::Result FileDialog::run(QWidget* parent, const QString& title, const 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
+    ZapamatujSlozku(dialog.selectedFiles().first());
     return Result{dialog.selectedFiles().first(),
                   static_cast<int>(nameFilters.indexOf(dialog.selectedNameFilter()))};
 }

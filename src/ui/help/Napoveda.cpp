@@ -6,11 +6,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/lang/TSETranslator.h"
 #include "core/settings/NastaveniProgramu.h"
@@ -97,6 +100,9 @@ void ZobrazNapovedu(const QString& topic)
         okno->setAttribute(Qt::WA_QuitOnClose, false);
     }
     okno->OtevriTema(topic);
+    if (!okno->isVisible()) {
+        okno->UmistiNaObrazovku();
+    }
     okno->show();
     okno->raise();
     okno->activateWindow();
@@ -131,6 +137,10 @@ NapovedaOkno::NapovedaOkno(QWidget* parent)
     m_zpet = makeButton("buttonZpet", QStyle::SP_ArrowBack, TranslateString(QStringLiteral("Zpět")));
     m_vpred = makeButton("buttonVpred", QStyle::SP_ArrowForward, TranslateString(QStringLiteral("Vpřed")));
     m_obsah = makeButton("buttonObsah", QStyle::SP_DirHomeIcon, TranslateString(QStringLiteral("Obsah")));
+    // Escape closes help, as it closes a dialog.
+    auto* zavrit = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    zavrit->setObjectName(QStringLiteral("shortcutNapovedaZavrit"));
+    connect(zavrit, &QShortcut::activated, this, &QWidget::close);
     m_zpet->setShortcut(QKeySequence::Back);
     m_vpred->setShortcut(QKeySequence::Forward);
 
@@ -160,6 +170,29 @@ NapovedaOkno::NapovedaOkno(QWidget* parent)
     connect(m_browser, &QTextBrowser::forwardAvailable, m_vpred, &QToolButton::setEnabled);
     m_zpet->setEnabled(false);
     m_vpred->setEnabled(false);
+}
+
+void NapovedaOkno::UmistiNaObrazovku()
+{
+    // Beside whatever the user works in, on its screen, frame and all inside the screen's free area.
+    const QWidget* vedle = QApplication::activeWindow() != nullptr && QApplication::activeWindow() != this
+        ? QApplication::activeWindow()
+        : parentWidget();
+    const QScreen* obrazovka = vedle != nullptr && vedle->screen() != nullptr ? vedle->screen() : QGuiApplication::primaryScreen();
+    if (obrazovka == nullptr) {
+        return;
+    }
+    const QRect volno = obrazovka->availableGeometry();
+    // Room for the title bar and the borders the window manager adds.
+    const QMargins ram(8, 40, 8, 8);
+    const QSize velikost = QSize(720, 600).boundedTo(volno.marginsRemoved(ram).size());
+    resize(velikost);
+    QRect kde(QPoint(0, 0), velikost);
+    kde.moveCenter(vedle != nullptr ? vedle->frameGeometry().center() : volno.center());
+    const QRect vnitrek = volno.marginsRemoved(ram);
+    kde.moveLeft(std::clamp(kde.left(), vnitrek.left(), vnitrek.right() + 1 - kde.width()));
+    kde.moveTop(std::clamp(kde.top(), vnitrek.top(), vnitrek.bottom() + 1 - kde.height()));
+    move(kde.topLeft() - QPoint(ram.left(), ram.top()));
 }
 
 bool NapovedaOkno::OtevriTema(const QString& topic)

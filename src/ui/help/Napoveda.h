@@ -40,6 +40,8 @@ public:
     // Opens a topic; false (and a message in the window) when the page does not exist.
     bool OtevriTema(const QString& topic);
     QTextBrowser* browser() const { return m_browser; }
+    // Sizes and places the window whole on the screen of the window the user works in.
+    void UmistiNaObrazovku();
 
 private:
     void Aktualizuj();

@@ -4,8 +4,6 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QDateTime>
-#include <QDateTimeAxis>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -65,25 +63,20 @@ void KochGrafy::Ukaz(const std::vector<ZaznamKoch>& zaznamy, const std::vector<s
         delete osa;
     }
     chart->setTitle(TranslateString(QStringLiteral("Úspěšnost tréninků")));
-    auto* cas = new QDateTimeAxis;
-    cas->setTickCount(4);
-    chart->addAxis(cas, Qt::AlignBottom);
+    // Sessions by their number: the sessions of one evening stay apart, weeks without one take no room.
+    auto* cisla = new QValueAxis;
+    cisla->setLabelFormat(QStringLiteral("%d"));
+    cisla->setTitleText(TranslateString(QStringLiteral("Trénink")));
+    chart->addAxis(cisla, Qt::AlignBottom);
     QValueAxis* procenta = OsaProcent(chart);
 
     auto* spojnice = new QLineSeries;
     spojnice->setPen(QPen(QColor(170, 170, 170), 1));
     std::map<int, QScatterSeries*> body;
-    qint64 od = 0;
-    qint64 doCasu = 0;
+    int cislo = 0;
     for (const ZaznamKoch& z : zaznamy) {
-        const QDateTime kdy = QDateTime::fromString(QString::fromLatin1(z.Datum.c_str()), Qt::ISODate);
-        if (!kdy.isValid()) {
-            continue;
-        }
-        const qint64 ms = kdy.toMSecsSinceEpoch();
-        od = od == 0 ? ms : std::min(od, ms);
-        doCasu = std::max(doCasu, ms);
-        spojnice->append(static_cast<qreal>(ms), z.Procenta());
+        ++cislo;
+        spojnice->append(cislo, z.Procenta());
         QScatterSeries*& serie = body[z.Lekce];
         if (serie == nullptr) {
             serie = new QScatterSeries;
@@ -92,30 +85,27 @@ void KochGrafy::Ukaz(const std::vector<ZaznamKoch>& zaznamy, const std::vector<s
             serie->setBorderColor(BarvaLekce(z.Lekce).darker());
             serie->setMarkerSize(9);
         }
-        serie->append(static_cast<qreal>(ms), z.Procenta());
+        serie->append(cislo, z.Procenta());
     }
     chart->addSeries(spojnice);
-    spojnice->attachAxis(cas);
+    spojnice->attachAxis(cisla);
     spojnice->attachAxis(procenta);
     for (QLegendMarker* marker : chart->legend()->markers(spojnice)) {
         marker->setVisible(false);
     }
     for (const auto& [lekce, serie] : body) {
         chart->addSeries(serie);
-        serie->attachAxis(cas);
+        serie->attachAxis(cisla);
         serie->attachAxis(procenta);
     }
-    // A single session still gets a readable axis around it.
-    const qint64 okraj = std::max<qint64>(60000, (doCasu - od) / 20);
-    const qint64 ted = QDateTime::currentMSecsSinceEpoch();
-    const QDateTime zacatek = QDateTime::fromMSecsSinceEpoch((od == 0 ? ted : od) - okraj);
-    const QDateTime konec = QDateTime::fromMSecsSinceEpoch((doCasu == 0 ? ted : doCasu) + okraj);
-    cas->setRange(zacatek, konec);
-    // Labels as fine as the range needs, so that no two ticks read the same.
-    const qint64 rozsah = zacatek.msecsTo(konec);
-    cas->setFormat(rozsah < 3600 * 1000 ? QStringLiteral("hh:mm:ss")
-                       : rozsah < 24 * 3600 * 1000 ? QStringLiteral("hh:mm")
-                                                   : QStringLiteral("d.M."));
+    // Whole numbers only, with a little room around the first and the last point.
+    const int pocet = std::max(cislo, 1);
+    const int krok = std::max(1, (pocet + 7) / 8);
+    cisla->setRange(0.5, pocet + 0.5);
+    cisla->setTickType(QValueAxis::TicksDynamic);
+    cisla->setTickAnchor(1);
+    cisla->setTickInterval(krok);
+    cisla->setMinorTickCount(0);
 
     // Recent accuracy per character.
     chart = m_znaky->chart();

@@ -23,11 +23,14 @@
 #include <set>
 
 #include "TMainForm.h"
-#include "core/settings/NastaveniProgramu.h"
+#include "core/lang/LanguageName.h"
 #include "core/paths/ProgramPaths.h"
+#include "core/settings/NastaveniProgramu.h"
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/OwnSettings.h"
+#include "core/tables/SouboryTabulek.h"
 #include "core/text/Cp1250.h"
+#include "core/text/FileIO.h"
 #include "core/tone/SoundOutput.h"
 #include "dialogs/MessageBox.h"
 #include "koch/KochGrafy.h"
@@ -72,6 +75,23 @@ int VychoziEfektivni()
     return std::clamp(static_cast<int>(std::lround(FarnsworthWpmSetting(VlastniNastaveni))), 0, 60);
 }
 
+// "Čeština (41 znaků)": the language the course belongs to, by the name its language file gives
+// it, or the international order; and how many characters it teaches.
+QString PopisKurzu(const std::string& kurz)
+{
+    const std::string jazyk = CourseLanguage(kurz);
+    QString nazev;
+    if (jazyk.empty()) {
+        nazev = TranslateString(QStringLiteral("Mezinárodní"));
+    } else {
+        const std::string jmeno = LanguageNameOfFile(UmisteniSouboru.Find("jazyky/" + jazyk + ".lng"));
+        nazev = FromCp1250(jmeno.empty() ? jazyk : jmeno);
+    }
+    const std::optional<std::string> obsah = ReadFileBytes(UmisteniSouboru.Find(kurz));
+    const size_t znaku = obsah ? PoradiZTextu(*obsah).size() : 0;
+    return nazev + QLatin1Char(' ') + FormatMessage(QStringLiteral("(%s znaků)"), QString::number(znaku));
+}
+
 QString Cas(int64_t vzorku)
 {
     const int64_t s = std::max<int64_t>(0, (vzorku + SoundOutput::kStreamRate - 1) / SoundOutput::kStreamRate);
@@ -93,6 +113,9 @@ KochStranka::KochStranka(TMainForm* form, QWidget* parent)
     auto* nastaveni = new QGroupBox(QStringLiteral("Lekce"), this);
     nastaveni->setObjectName(QStringLiteral("groupKochNastaveni"));
     auto* formular = new QFormLayout(nastaveni);
+    m_kurzy = new QComboBox(nastaveni);
+    m_kurzy->setObjectName(QStringLiteral("comboKochKurz"));
+    formular->addRow(Popisek(nastaveni, "labelKochKurz", "Kurz:"), m_kurzy);
     m_uzivatel = new QComboBox(nastaveni);
     m_uzivatel->setObjectName(QStringLiteral("comboKochUzivatel"));
     m_uzivatel->setEditable(true);
@@ -192,6 +215,15 @@ KochStranka::KochStranka(TMainForm* form, QWidget* parent)
     connect(m_start, &QPushButton::clicked, this, &KochStranka::Zacni);
     connect(m_stop, &QPushButton::clicked, this, &KochStranka::Zastav);
     connect(zavrit, &QPushButton::clicked, this, &KochStranka::Zavri);
+    // A course the user picks is kept, also across a change of the interface language.
+    connect(m_kurzy, &QComboBox::activated, this, [this] {
+        VlastniNastaveni.Set(kSekce, "Kurz", m_kurzy->currentData().toString().toStdString(), "");
+        if (VybranyKurz() != m_souborKurzu) {
+            NactiKurz();
+            NaplnLekce();
+            UkazGrafy();
+        }
+    });
     connect(m_lekce, &QComboBox::currentIndexChanged, this, [this] {
         UkazLekci();
         UkazGrafy();
@@ -224,7 +256,7 @@ KochStranka::KochStranka(TMainForm* form, QWidget* parent)
     connect(&m_hodiny, &QTimer::timeout, this, &KochStranka::UkazZbyvajiciCas);
     m_dobeh.setSingleShot(true);
     connect(m_prehravani, &KochPrehravani::Dohrano, this, [this] { m_dobeh.start(kDobehMs); });
-    connect(&m_dobeh, &QTimer::timeout, this, [this] { Vyhodnot(std::numeric_limits<int64_t>::max()); });
+    connect(&m_dobeh, &QTimer::timeout, this, [this] { Vyhodnot(std::numeric_limits<int64_t>::max(), false); });
 
     NastavStav(false);
     PoPrekladu();
@@ -257,11 +289,49 @@ std::vector<ZaznamKoch> KochStranka::ZaznamyUzivatele() const
     return ::ZaznamyUzivatele(m_zaznamy, ToCp1250(Uzivatel()), NazevKurzu());
 }
 
+const Tabulka& KochStranka::AbecedaKurzu() const
+{
+    return m_abecedaKurzu != nullptr ? *m_abecedaKurzu : m_form->Abeceda;
+}
+
+std::string KochStranka::VybranyKurz() const
+{
+    const std::string kurz = VlastniNastaveni.GetString(kSekce, "Kurz", "");
+    const std::vector<std::string> kurzy = AvailableCourses(UmisteniSouboru);
+    if (!kurz.empty() && std::find(kurzy.begin(), kurzy.end(), kurz) != kurzy.end()) {
+        return kurz;
+    }
+    return CourseForLanguage(UmisteniSouboru, NastaveniProgramu.Jazyk);
+}
+
+void KochStranka::NaplnKurzy()
+{
+    const QSignalBlocker blokuj(m_kurzy);
+    m_kurzy->clear();
+    for (const std::string& kurz : AvailableCourses(UmisteniSouboru)) {
+        m_kurzy->addItem(PopisKurzu(kurz), QString::fromStdString(kurz));
+    }
+    const int index = m_kurzy->findData(QString::fromStdString(m_souborKurzu));
+    if (index < 0 && !m_souborKurzu.empty()) {
+        m_kurzy->addItem(PopisKurzu(m_souborKurzu), QString::fromStdString(m_souborKurzu));
+    }
+    m_kurzy->setCurrentIndex(index >= 0 ? index : m_kurzy->count() - 1);
+}
+
 void KochStranka::NactiKurz()
 {
-    const std::string soubor = SouborKurzu(UmisteniSouboru, NastaveniProgramu.Jazyk);
-    m_jazykKurzu = NastaveniProgramu.Jazyk;
-    VysledekKurzu v = ::NactiKurz(soubor, m_form->Abeceda);
+    m_souborKurzu = VybranyKurz();
+    const std::string soubor = UmisteniSouboru.Find(m_souborKurzu);
+    NaplnKurzy();
+    // A course of another language than the interface's sounds with that language's alphabet (the
+    // Czech course needs its CH); the interface's own table keeps the user's unsaved edits.
+    const std::string jazyk = CourseLanguage(m_souborKurzu);
+    m_abecedaKurzu.reset();
+    if (!jazyk.empty() && jazyk != NastaveniProgramu.Jazyk.substr(0, NastaveniProgramu.Jazyk.find('.'))) {
+        m_abecedaKurzu = std::make_unique<Tabulka>();
+        NactiAbecedu(*m_abecedaKurzu, SouborTabulky(UmisteniSouboru, jazyk, "abeceda.dat"), false, NastaveniProgramu);
+    }
+    VysledekKurzu v = ::NactiKurz(soubor, AbecedaKurzu());
     const QString cesta = FromNativePath(soubor);
     switch (v.Stav) {
     case StavKurzu::Nacteno:
@@ -312,8 +382,10 @@ void KochStranka::Otevri()
     if (m_bezi) {
         return;  // the page is only brought forward; the session goes on
     }
-    if (m_kurz.Poradi.empty() || m_jazykKurzu != NastaveniProgramu.Jazyk) {
+    if (m_kurz.Poradi.empty() || m_souborKurzu != VybranyKurz()) {
         NactiKurz();
+    } else {
+        NaplnKurzy();
     }
     NactiPostup();
 
@@ -360,9 +432,14 @@ void KochStranka::NaplnLekce()
         m_lekce->addItem(text);
     }
     m_lekce->setCurrentIndex(otevrena - 1);
-    m_otevrena->setText(FormatMessage(QStringLiteral("Otevřená lekce: %s"), QString::number(otevrena)));
+    UkazOtevrenou(otevrena);
     UkazLekci();
     m_start->setEnabled(!m_bezi && m_kurz.PocetLekci() > 0);
+}
+
+void KochStranka::UkazOtevrenou(int otevrena)
+{
+    m_otevrena->setText(FormatMessage(QStringLiteral("Otevřená lekce: %s"), QString::number(otevrena)));
 }
 
 void KochStranka::UkazLekci()
@@ -377,7 +454,7 @@ void KochStranka::UkazLekci()
 void KochStranka::NastavStav(bool bezi)
 {
     m_bezi = bezi;
-    for (QWidget* w : std::initializer_list<QWidget*> { m_uzivatel, m_lekce, m_wpm, m_efektivni, m_skupina, m_trvani }) {
+    for (QWidget* w : std::initializer_list<QWidget*> { m_kurzy, m_uzivatel, m_lekce, m_wpm, m_efektivni, m_skupina, m_trvani }) {
         w->setEnabled(!bezi);
     }
     m_start->setEnabled(!bezi && m_kurz.PocetLekci() > 0);
@@ -425,13 +502,15 @@ void KochStranka::Zacni()
     } else {
         m_nahoda.Randomize();
     }
-    m_plan = NaplanujSezeni(p, m_form->Abeceda, NastaveniProgramu, SoundOutput::kStreamRate,
+    m_plan = NaplanujSezeni(p, AbecedaKurzu(), NastaveniProgramu, SoundOutput::kStreamRate,
                             [this](int n) { return m_nahoda(n); });
     if (m_plan.Skupiny.empty()) {
         MessageBox::warning(this, TranslateString(QStringLiteral("Znaky lekce nejsou v abecedě.")));
         return;
     }
 
+    // The course trained stays the user's when the interface language changes.
+    VlastniNastaveni.Set(kSekce, "Kurz", m_souborKurzu, "");
     VlastniNastaveni.SetInt(kSekce, "Wpm", p.Wpm, kVychoziWpm);
     VlastniNastaveni.SetInt(kSekce, "EfektivniWpm", p.EfektivniWpm, VychoziEfektivni());
     VlastniNastaveni.SetInt(kSekce, "DelkaSkupiny", p.DelkaSkupiny, kVychoziSkupina);
@@ -451,10 +530,12 @@ void KochStranka::Zastav()
     if (!m_bezi) {
         return;
     }
-    const int64_t vzorek = m_dobeh.isActive() ? std::numeric_limits<int64_t>::max() : m_prehravani->Uplynulo();
+    // After the last tone the session is whole: the stop only cuts the time to type the last group.
+    const bool predcasne = !m_dobeh.isActive();
+    const int64_t vzorek = predcasne ? m_prehravani->Uplynulo() : std::numeric_limits<int64_t>::max();
     m_prehravani->Zastav();
     m_dobeh.stop();
-    Vyhodnot(vzorek);
+    Vyhodnot(vzorek, predcasne);
 }
 
 void KochStranka::Zavri()
@@ -469,17 +550,42 @@ void KochStranka::Zavri()
     }
 }
 
-void KochStranka::Vyhodnot(int64_t vzorek)
+void KochStranka::Vyhodnot(int64_t vzorek, bool predcasne)
 {
     NastavStav(false);
-    m_start->setFocus();
+    // The read-only copy box takes the focus, not Start: a key pressed just after the stop (Space,
+    // a letter of the copy) must not start the next session.
+    m_opis->setFocus();
     const std::vector<std::string> odeslane = m_plan.Odeslane(vzorek);
     if (odeslane.empty()) {
+        for (QLabel* label : { m_uspesnost, m_pocty }) {
+            label->clear();
+        }
+        m_zarovnani->clear();
+        m_tabulka->setRowCount(0);
+        m_postup->setText(TranslateString(QStringLiteral("Přerušený trénink nebyl uložen.")));
         return;
     }
     const std::vector<std::string> opsane = ZnakyKopie(ToCp1250(m_opis->toPlainText()), m_kurz.Poradi);
-    const std::vector<KrokZarovnani> kroky = Zarovnej(odeslane, opsane);
+    std::vector<KrokZarovnani> kroky = Zarovnej(odeslane, opsane);
+    if (predcasne) {
+        DropTrailingExtras(kroky);
+    }
     const HodnoceniKopie h = Ohodnot(odeslane, kroky, m_kurz.Poradi);
+
+    // A session stopped early is kept only when the user says so; with nothing copied it is not
+    // worth asking.
+    const bool opsano = std::any_of(kroky.begin(), kroky.end(), [](const KrokZarovnani& k) { return k.Opsany >= 0; });
+    const bool ulozit = !predcasne
+        || (opsano
+            && MessageBox::question(this, FormatMessage(QStringLiteral("Trénink byl přerušen. Uložit jeho výsledek "
+                                                                       "(%s) do postupu?"),
+                                                        QString::number(h.Procenta()) + QStringLiteral(" %"))));
+    UkazVysledek(odeslane, opsane, kroky, h);
+    if (!ulozit) {
+        m_postup->setText(TranslateString(QStringLiteral("Přerušený trénink nebyl uložen.")));
+        return;
+    }
 
     ZaznamKoch z;
     z.Uzivatel = ToCp1250(Uzivatel());
@@ -508,7 +614,6 @@ void KochStranka::Vyhodnot(int64_t vzorek)
     // The session counts for this run even when it could not be stored.
     m_zaznamy.push_back(z);
 
-    UkazVysledek(odeslane, opsane, kroky, h);
     NaplnLekce();
     if (h.Postup() && m_lekceSezeni < m_kurz.PocetLekci()) {
         m_lekce->setCurrentIndex(m_lekceSezeni);
@@ -608,10 +713,13 @@ void KochStranka::PoPrekladu()
     UkazZbyvajiciCas();
     const int index = m_form->pageControl != nullptr ? m_form->pageControl->indexOf(this) : -1;
     if (!m_bezi && index >= 0 && m_form->pageControl->isTabVisible(index)) {
-        // A new language may bring its own course.
-        if (m_jazykKurzu != NastaveniProgramu.Jazyk) {
+        // A new language may bring its own course, unless the user keeps another one.
+        if (m_souborKurzu != VybranyKurz()) {
             NactiKurz();
             NaplnLekce();
+        } else {
+            NaplnKurzy();
+            UkazOtevrenou(OtevrenaLekce(ZaznamyUzivatele(), m_kurz.PocetLekci()));
         }
         UkazLekci();
         UkazGrafy();

@@ -39,11 +39,12 @@ public:
     // Reads the course of the language in use and the user's progress, and fills the setup.
     void Otevri();
     void Zacni();
-    // Stops early: what was sent so far is scored.
+    // Stops early: the groups heard whole are scored, and kept only when the user says so.
     void Zastav();
     // Leaves the page; a running session ends without a record.
     void Zavri();
-    // After relabelling: texts made in code, and the course of the new language.
+    // After relabelling: texts made in code, and the course of the new language unless the user
+    // keeps another one.
     void PoPrekladu();
 
     bool Bezi() const { return m_bezi; }
@@ -55,10 +56,18 @@ public:
 
 private:
     void NactiKurz();
+    // The course to train: the one the user keeps (chosen, or trained last) while it exists, else
+    // the course of the interface language. A relative name ("jazyky/czech-koch.dat").
+    std::string VybranyKurz() const;
+    void NaplnKurzy();
+    // The alphabet the course sounds with: the main window's, or the course language's own.
+    const Tabulka& AbecedaKurzu() const;
     void NactiPostup();
     void NaplnLekce();
+    void UkazOtevrenou(int otevrena);
     void UkazLekci();
-    void Vyhodnot(int64_t vzorek);
+    // `predcasne`: stopped before the last tone; such a session is saved only on the user's word.
+    void Vyhodnot(int64_t vzorek, bool predcasne);
     void UkazVysledek(const std::vector<std::string>& odeslane, const std::vector<std::string>& opsane,
                       const std::vector<KrokZarovnani>& kroky, const HodnoceniKopie& h);
     void UkazGrafy();
@@ -71,7 +80,8 @@ private:
 
     TMainForm* m_form;
     KochKurz m_kurz;
-    std::string m_jazykKurzu;             // the language the course was read for
+    std::string m_souborKurzu;            // the course read, by its relative name
+    std::unique_ptr<Tabulka> m_abecedaKurzu;  // set when the course is of another language
     std::vector<ZaznamKoch> m_zaznamy;
     bool m_postupPoskozen = false;
     std::vector<std::string> m_nahlasenePostupy;  // corrupt files already reported this run
@@ -87,6 +97,7 @@ private:
     QTimer m_hodiny;       // the time left
     QTimer m_dobeh;        // a moment to type the last group after the sound ends
 
+    QComboBox* m_kurzy;
     QComboBox* m_uzivatel;
     QComboBox* m_lekce;
     QLabel* m_otevrena;

@@ -62,7 +62,9 @@ SpeedControls::SpeedControls(QSpinBox* dotLength, QWidget* parent)
 
 void SpeedControls::Show()
 {
-    m_wpmLabel->setText(TranslateString(QStringLiteral("Slov za minutu (PARIS)")));
+    // The speed of the characters (PARIS at 50 dot lengths): the word gap set on this page may make
+    // whole words faster or slower than that.
+    m_wpmLabel->setText(TranslateString(QStringLiteral("Rychlost znaků (slov za minutu)")));
     m_farnsworth->setText(TranslateString(QStringLiteral("Farnsworth: efektivní rychlost (slov za minutu)")));
     const double f = FarnsworthWpmSetting(VlastniNastaveni);
     {

@@ -15,6 +15,7 @@
 #include "core/koch/SezeniKoch.h"
 #include "core/koch/VyberZnaku.h"
 #include "core/koch/Zarovnani.h"
+#include "core/paths/ProgramPaths.h"
 #include "core/tables/SouboryTabulek.h"
 #include "core/text/FileIO.h"
 
@@ -386,6 +387,38 @@ TEST(Koch, ShippedCoursesMatchTheirTables)
     }
 }
 
+TEST(Koch, CoursesOfBothFoldersAreListedOnceAndNamedByLanguage)
+{
+    TempDir dir;
+    // The shipped courses, and the user's copy of one and a course of their own.
+    for (const char* soubor : { "share/raviziv/abeceda.dat", "share/raviziv/koch.dat",
+                                "share/raviziv/jazyky/czech-koch.dat", "cfg/raviziv/jazyky/czech-koch.dat",
+                                "cfg/raviziv/jazyky/polish-koch.dat", "cfg/raviziv/jazyky/koch.dat.bak" }) {
+        std::filesystem::create_directories(std::filesystem::path(dir.File(soubor)).parent_path());
+        std::ofstream(dir.File(soubor)) << "K M\r\n";
+    }
+    std::filesystem::create_directories(dir.File("bin"));
+    const ProgramPaths cesty = ProgramPaths::Detect(dir.File("bin"), { dir.File("cfg"), dir.Path() });
+    ASSERT_FALSE(cesty.IsPortable());
+    EXPECT_EQ(AvailableCourses(cesty),
+              (std::vector<std::string> { "jazyky/czech-koch.dat", "jazyky/polish-koch.dat", "koch.dat" }));
+
+    const struct
+    {
+        const char* jazyk;
+        const char* kurz;
+        const char* jazykKurzu;
+    } jazyky[] = { { "czech.lng", "jazyky/czech-koch.dat", "czech" },
+                   { "polish.lng", "jazyky/polish-koch.dat", "polish" },
+                   { "english.lng", "koch.dat", "" } };
+    for (const auto& j : jazyky) {
+        EXPECT_EQ(CourseForLanguage(cesty, j.jazyk), j.kurz) << j.jazyk;
+        EXPECT_EQ(CourseLanguage(j.kurz), j.jazykKurzu) << j.jazyk;
+    }
+    EXPECT_EQ(CourseLanguage("jazyky/-koch.dat"), "");
+    EXPECT_EQ(CourseLanguage("czech-koch.dat"), "");
+}
+
 // ---- Session plan ----
 
 TEST(Koch, SessionFillsItsTimeWithGroupsOfTheLesson)
@@ -425,23 +458,53 @@ TEST(Koch, SessionFillsItsTimeWithGroupsOfTheLesson)
     EXPECT_EQ(plan.Morse, morse);
     EXPECT_EQ(plan.Rozvrh.tones.front().length, 3 * 60);  // every character here starts with a dash
 
-    // A stop counts the groups whose first tone had started.
-    const int64_t druha = plan.Rozvrh.tones[0].start;
-    EXPECT_EQ(plan.Odeslane(druha).size(), 3u);
-    EXPECT_TRUE(plan.Odeslane(-1).empty());
+    // A stop scores the groups heard whole: not the one still playing.
     size_t vsech = 0;
     for (const auto& s : plan.Skupiny) {
         vsech += s.size();
     }
     EXPECT_EQ(plan.Odeslane(std::numeric_limits<int64_t>::max()).size(), vsech);
-    const ScheduledTone* druhaSkupina = nullptr;
-    for (const ScheduledTone& ton : plan.Rozvrh.tones) {
-        if (plan.Skupiny.size() > 1 && ton.position >= plan.ZacatkySkupin[1]) {
-            druhaSkupina = &ton;
-            break;
+    ASSERT_GE(plan.Skupiny.size(), 2u);
+    const auto konecSkupiny = [&plan](size_t g) {
+        const ScheduledTone* posledni = nullptr;
+        for (const ScheduledTone& ton : plan.Rozvrh.tones) {
+            const bool dalsi = g + 1 < plan.ZacatkySkupin.size() && ton.position >= plan.ZacatkySkupin[g + 1];
+            if (ton.position >= plan.ZacatkySkupin[g] && !dalsi) {
+                posledni = &ton;
+            }
         }
+        return posledni->start + posledni->length;
+    };
+    const struct
+    {
+        int64_t vzorek;
+        size_t znaku;
+    } pripady[] = {
+        { -1, 0 },
+        { plan.Rozvrh.tones[0].start, 0 },       // the first group has just begun
+        { konecSkupiny(0) - 1, 0 },              // its last element still sounds
+        { konecSkupiny(0), 3 },
+        { konecSkupiny(1) - 1, 3 },              // the second group cut off in its last element
+        { konecSkupiny(1), 6 },
+    };
+    for (const auto& p : pripady) {
+        EXPECT_EQ(plan.Odeslane(p.vzorek).size(), p.znaku) << p.vzorek;
     }
-    ASSERT_NE(druhaSkupina, nullptr);
-    EXPECT_EQ(plan.Odeslane(druhaSkupina->start - 1).size(), 3u);
-    EXPECT_EQ(plan.Odeslane(druhaSkupina->start).size(), 6u);
+}
+
+TEST(Koch, CopyOfTheGroupCutOffIsNotScored)
+{
+    // Sent K M R; the copy goes on with the first letter of the group the stop cut off.
+    const std::vector<std::string> odeslane { "K", "M", "R" };
+    const std::vector<std::string> opsane { "K", "M", "R", "K" };
+    std::vector<KrokZarovnani> kroky = Zarovnej(odeslane, opsane);
+    DropTrailingExtras(kroky);
+    const HodnoceniKopie h = Ohodnot(odeslane, kroky, { "K", "M", "R" });
+    EXPECT_EQ(h.Zasahy, 3);
+    EXPECT_EQ(h.Celkem(), 3);
+
+    // An extra character inside the copy still counts.
+    kroky = Zarovnej(odeslane, { "K", "X", "M", "R" });
+    DropTrailingExtras(kroky);
+    EXPECT_EQ(Ohodnot(odeslane, kroky, { "K", "M", "R" }).Navic, 1);
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "../support/TempDir.h"
+#include "core/lang/LanguageName.h"
 #include "core/paths/ProgramPaths.h"
 #include "core/text/Cp1250.h"
 
@@ -415,3 +416,21 @@ TEST(VyberSouborJazyka, InstalledLayoutPrefersTheUsersLanguageFiles)
     }
 }
 } // namespace
+
+TEST(LanguageName, IsTheLanguageValueOfTheHeader)
+{
+    const struct
+    {
+        const char* file;
+        const char* name;
+    } cases[] = {
+        { "[LANGUAGE]\r\nLANGUAGE=\xC8" "e\x9Atina\r\nVERSION=1.0\r\n[ITEMS]\r\n1=x\r\n", "\xC8" "e\x9Atina" },
+        { "[language]\r\n  Language = English \r\n", "English" },
+        { "[ITEMS]\r\nLANGUAGE=Not the header\r\n", "" },
+        { "", "" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LanguageNameInFile(c.file), c.name) << c.file;
+    }
+    EXPECT_EQ(LanguageNameOfFile("/nonexistent/x.lng"), "");
+}
