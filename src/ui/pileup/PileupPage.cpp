@@ -291,8 +291,8 @@ PileupPage::PileupPage(PileupHost& host, QWidget* parent)
     auto* resultLayout = new QVBoxLayout(result);
     auto* summary = new QHBoxLayout;
     m_score = Label(result, "labelPileupSkore", "");
-    m_score->setWordWrap(true);
     m_score->setFont(bold);
+    m_score->setMinimumHeight(2 * QFontMetrics(bold).lineSpacing() + 4);
     m_adif = Button(result, "buttonPileupAdif", "Uložit ADIF…");
     m_cabrillo = Button(result, "buttonPileupCabrillo", "Uložit Cabrillo…");
     summary->addWidget(m_score, 1);
@@ -619,6 +619,7 @@ void PileupPage::LogQsoNow()
     ClearEntry();
     ShowLog();
     ShowStatus();
+    ShowRate(q.timeMs);
 }
 
 void PileupPage::ClearEntry()
@@ -697,8 +698,7 @@ void PileupPage::Finish()
     m_check = CheckLog(m_log, m_sim->StationLogs(), Exchange() == ExchangeKind::Serial);
     ShowLog();
     ShowResult();
-    const double binMinutes = std::max(1.0, std::ceil(end / 60000.0 / 12));
-    m_charts->ShowRate(RateByBin(m_log, end, binMinutes * 60000), binMinutes);
+    ShowRate(end);
 
     if (!m_log.empty()) {
         PileupResult r;
@@ -733,6 +733,14 @@ void PileupPage::Finish()
     }
     m_charts->ShowScores(ResultsOf(m_results, ToCp1250(User())));
     m_start->setFocus();
+}
+
+void PileupPage::ShowRate(double endMs)
+{
+    // A dozen bars at most, of whole minutes (a timed run's bars are as long from its start).
+    const double span = std::max(endMs, m_durationMs);
+    const double binMinutes = std::max(1.0, std::ceil(span / 60000.0 / 12));
+    m_charts->ShowRate(RateByBin(m_log, std::max(endMs, 1.0), binMinutes * 60000), binMinutes);
 }
 
 void PileupPage::ShowResult()

@@ -75,6 +75,7 @@ private:
     void ShowStatus();
     void ShowLog();
     void ShowResult();
+    void ShowRate(double endMs);
     void SetRunning(bool running);
     void ReadResults();
     void Export(bool adif);
