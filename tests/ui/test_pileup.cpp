@@ -53,6 +53,7 @@ class TestPileup : public QObject
 
 private slots:
     void threeQsosByKeyboardAreLoggedCheckedAndStored();
+    void timedRunEndsByItselfAndIsStoredAsARun();
 
 private:
     // Moves the test's clock on and lets the page catch up.
@@ -193,6 +194,51 @@ void TestPileup::threeQsosByKeyboardAreLoggedCheckedAndStored()
     QFile cabrillo(folder.file(QStringLiteral("log.cbr")));
     QVERIFY(cabrillo.open(QIODevice::ReadOnly));
     QCOMPARE(cabrillo.readAll().count("QSO: "), 3);
+    QVERIFY(MessageBox::shownMessages().isEmpty());
+}
+
+void TestPileup::timedRunEndsByItselfAndIsStoredAsARun()
+{
+    TestFolder folder;
+    std::unique_ptr<TMainForm> form = OtevriHlavniOkno(folder, { QStringLiteral("-READONLY") });
+    W<QAction>(*form, "menuPileup")->trigger();
+    m_page = W<PileupPage>(*form, "tabPileup");
+    m_page->setSoundForTesting([] { return std::make_unique<SilentPlayer>(); });
+    m_now = 0;
+    m_page->setClockForTesting([this] { return m_now; });
+    W<QComboBox>(*form, "comboPileupRezim")->setCurrentIndex(2);
+    auto* length = W<QComboBox>(*form, "comboPileupTrvani");
+    QVERIFY(length->isEnabled());
+    length->setCurrentIndex(0);   // 10 minutes
+    W<QComboBox>(*form, "comboPileupVymena")->setCurrentIndex(1);   // a zone
+    W<QLineEdit>(*form, "editPileupMojeVymena")->setText(QStringLiteral("15"));
+    W<QPushButton>(*form, "buttonPileupZacit")->click();
+    QVERIFY(m_page->Running());
+    QVERIFY(!length->isEnabled());
+    QTest::keyClick(W<QLineEdit>(*form, "editPileupCall"), Qt::Key_Return);
+    wait(6000);
+    const int id = caller();
+    QVERIFY(id >= 0);
+    const SimStation station = m_page->simulator()->Station(id);
+    QTest::keyClicks(W<QLineEdit>(*form, "editPileupCall"), QString::fromLatin1(station.call.c_str()));
+    // Insert sends the call and the zone.
+    QTest::keyClick(W<QLineEdit>(*form, "editPileupCall"), Qt::Key_Insert);
+    QCOMPARE(m_page->simulator()->OnAir()[m_page->simulator()->OnAir().size() - 2].text,
+             station.call + " 5NN 15");
+    QVERIFY(W<QLabel>(*form, "labelPileupStav")->text().contains(QStringLiteral("Zbývá: 9:")));
+    wait(5000);
+    QTest::keyClicks(W<QLineEdit>(*form, "editPileupExch"), QString::fromLatin1(station.exchange.c_str()));
+    QTest::keyClick(W<QLineEdit>(*form, "editPileupExch"), Qt::Key_Return);
+    QCOMPARE(m_page->log().size(), size_t { 1 });
+    QCOMPARE(m_page->log()[0].exchangeSent, std::string("15"));
+    // The window was held up past the end: the run ends at the next tick.
+    m_now = 10 * 60000.0 + 1;
+    m_page->tick();
+    QVERIFY(!m_page->Running());
+    QCOMPARE(m_page->check().good, 1);
+    QFile results(folder.file(QStringLiteral("pileup-results.txt")));
+    QVERIFY(results.open(QIODevice::ReadOnly));
+    QVERIFY(results.readAll().contains("\trun\t10\t1\t1\t1\t1\t"));
     QVERIFY(MessageBox::shownMessages().isEmpty());
 }
 

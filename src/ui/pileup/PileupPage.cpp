@@ -551,7 +551,7 @@ void PileupPage::Send(const std::string& text)
     m_sim->Send(text, now);
     m_sent->setText(QStringLiteral("» ") + FromCp1250(text));
     m_playback->Restart(now);
-    m_playback->Fill(*m_mixer, m_sim->OnAir(), NowMs() + kLeadMs);
+    m_playback->Fill(*m_mixer, m_sim->OnAir(), NowMs(), NowMs() + kLeadMs);
 }
 
 void PileupPage::SendKeyed(const QString& text)
@@ -645,7 +645,7 @@ void PileupPage::Tick()
     if (!m_sim->Advance(now + kLeadMs).empty()) {
         m_playback->Restart(std::max(now + kReactMs, 0.0));
     }
-    m_playback->Fill(*m_mixer, m_sim->OnAir(), now + kLeadMs);
+    m_playback->Fill(*m_mixer, m_sim->OnAir(), now, now + kLeadMs);
     ShowStatus();
 }
 

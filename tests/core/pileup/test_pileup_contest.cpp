@@ -111,6 +111,7 @@ TEST(PileupSimulator, ScriptedQsos)
           { pf::Station("K1ABC", "123", Habit(&StationHabits::needsRepeat)) },
           { { "CQ TEST OK1RAV", { "K1ABC:K1ABC" } },
             { "K1ABC 5NN 001", { "K1ABC:NR?" } },
+            { "AGN", { "K1ABC:NR?" } },
             { "5NN 001", { "K1ABC:5NN 123" } },
             { "TU", {} } },
           { "K1ABC" } },
