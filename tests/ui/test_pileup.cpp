@@ -156,6 +156,11 @@ void TestPileup::threeQsosByKeyboardAreLoggedCheckedAndStored()
     QTest::keyClick(call, Qt::Key_F1);
     QVERIFY(lastSent() > before);
     QCOMPARE(m_page->simulator()->OnAir()[0].text, std::string("CQ TEST OK1RAV"));
+    // Text keyed by hand goes on the air the same way.
+    m_page->SendKeyed(QStringLiteral("tu ok1rav"));
+    const std::vector<Transmission>& air = m_page->simulator()->OnAir();
+    const auto own = std::find_if(air.rbegin(), air.rend(), [](const Transmission& t) { return t.station < 0; });
+    QCOMPARE(own->text, std::string("TU OK1RAV"));
     wait(3000);
     QVERIFY(player != nullptr);
     QVERIFY(player->entries.size() > 100);   // the band, 100 ms at a time
