@@ -312,6 +312,21 @@ std::vector<Transmission> PileupSimulator::Send(std::string_view text, double no
     return out;
 }
 
+void PileupSimulator::StopRunner(double nowMs)
+{
+    bool cut = false;
+    for (Transmission& t : m_air) {
+        if (t.station < 0 && t.startMs <= nowMs && t.endMs > nowMs) {
+            t.endMs = nowMs;
+            cut = true;
+        }
+    }
+    if (cut) {
+        m_runnerUntil = nowMs;
+        std::erase_if(m_air, [nowMs](const Transmission& t) { return t.station >= 0 && t.startMs >= nowMs; });
+    }
+}
+
 std::vector<Transmission> PileupSimulator::Advance(double nowMs)
 {
     std::vector<Transmission> out;

@@ -263,8 +263,11 @@ PileupPage::PileupPage(PileupHost& host, QWidget* parent)
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] {
         // Stops the runner's own sending; the band goes on.
-        if (m_running && m_playback) {
-            m_playback->Restart(NowMs() + kReactMs);
+        if (m_running) {
+            const double now = NowMs() + kReactMs;
+            m_sim->StopRunner(now);
+            m_playback->Restart(now);
+            m_playback->Fill(*m_mixer, m_sim->OnAir(), NowMs(), NowMs() + kLeadMs);
         }
     });
     m_sent = Label(run, "labelPileupOdeslano", "");
@@ -510,9 +513,12 @@ void PileupPage::Start()
     m_sim = std::make_unique<PileupSimulator>(setup, *m_calls, [keying](std::string_view text, int wpm) {
         return keying->DurationMs(text, wpm);
     });
-    // A generator of our own with soft edges, after the program's one so that it opens no output.
+    // A generator of our own with soft edges, made after the program's one so that it opens no
+    // output, and kept: letting one go stops the shared output.
     const TToneGen* program = m_host.ToneGenerator();
-    m_tone = std::make_unique<TToneGen>();
+    if (!m_tone) {
+        m_tone = std::make_unique<TToneGen>();
+    }
     if (program != nullptr) {
         m_tone->SetWaveform(program->Waveform());
     }
@@ -603,6 +609,7 @@ void PileupPage::Enter()
     state.exchangeSent = m_exchangeSent;
     state.exchangeReceived = !m_exch->text().trimmed().isEmpty();
     state.workedBefore = WorkedBefore(m_log, fields.call);
+    state.callIsPartial = fields.call.find('?') != std::string::npos;
     Press(EnterSendsMessage(state));
 }
 

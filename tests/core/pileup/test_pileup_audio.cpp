@@ -239,6 +239,35 @@ TEST(PileupBandModel, CallerLevelsAndFading)
     EXPECT_NE(other[kRate / 2], carrier[kRate / 2]);
 }
 
+TEST(PileupMixer, RunnerCutShortFallsSilent)
+{
+    TToneGen generator;
+    generator.SetEdge(5);
+    PileupMixer mixer(pf::Keying(), generator, kRate);
+    Transmission own;
+    own.id = 1;
+    own.text = "TTTT";   // dashes of 240 ms at 5 WPM
+    own.wpm = 5;
+    own.endMs = pf::Keying().DurationMs(own.text, own.wpm);
+    std::vector<float> whole(static_cast<size_t>(mixer.SampleOf(own.endMs)));
+    mixer.Render({ own }, 0, whole.data(), whole.size());
+    own.id = 2;
+    own.endMs = 100;   // cut inside the first dash
+    std::vector<float> cut(whole.size());
+    mixer.Render({ own }, 0, cut.data(), cut.size());
+    const size_t at = static_cast<size_t>(mixer.SampleOf(100));
+    const auto peak = [](const std::vector<float>& s, size_t from, size_t to) {
+        float p = 0;
+        for (size_t i = from; i < to; ++i) {
+            p = std::max(p, std::abs(s[i]));
+        }
+        return p;
+    };
+    EXPECT_GT(peak(cut, 0, at - kRate / 200), 0.1f);   // sounding until the 5 ms fall
+    EXPECT_EQ(peak(cut, at, cut.size()), 0.0f);        // silent after the cut
+    EXPECT_GT(*std::max_element(whole.begin() + static_cast<long>(at), whole.end()), 0.1f);
+}
+
 TEST(PileupMixer, WavImageHoldsTheSamples)
 {
     const std::vector<int16_t> samples = { 0, 1000, -1000, 32767 };

@@ -176,6 +176,13 @@ TEST(PileupSimulator, AnswersAfterTheRunnerWithTheirOwnDelay)
     sim.Send("TEST", own.endMs + 10);
     EXPECT_TRUE(std::none_of(sim.OnAir().begin(), sim.OnAir().end(),
                              [&](const Transmission& t) { return t.station >= 0 && t.startMs > own.endMs + 10; }));
+    // Escape stops the runner half way: his transmission ends there, and nobody answers it.
+    const double from = own.endMs + 5000;
+    const Transmission cq = sim.Send("CQ TEST OK1RAV", from).front();
+    sim.StopRunner(from + 1000);
+    EXPECT_DOUBLE_EQ(sim.OnAir().back().endMs, from + 1000);
+    EXPECT_EQ(sim.OnAir().back().id, cq.id);
+    EXPECT_DOUBLE_EQ(sim.RunnerBusyUntil(), from + 1000);
 }
 
 TEST(PileupSimulator, UnansweredCallersRepeatUntilTheirPatienceEnds)
@@ -263,6 +270,8 @@ TEST(OperatorMessages, KeysAndEnterSendsMessage)
         { { false, false, false, true }, MessageKey::F6 },
         { { false, true, false, false }, MessageKey::F8 },
         { { false, true, true, false }, MessageKey::F3 },
+        { { false, false, false, false, true }, MessageKey::F5 },
+        { { false, true, false, false, true }, MessageKey::F5 },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EnterSendsMessage(c.state), c.key);
