@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScatterSeries>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -17,7 +18,9 @@
 #include <QtTest>
 
 #include "TMainForm.h"
+#include "core/pileup/PileupResults.h"
 #include "core/pileup/PileupSimulator.h"
+#include "core/text/FileIO.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
 #include "pileup/PileupPage.h"
@@ -88,6 +91,14 @@ int TestPileup::caller() const
 void TestPileup::threeQsosByKeyboardAreLoggedCheckedAndStored()
 {
     TestFolder folder;
+    // Earlier runs: three of this user's, one of another's.
+    std::vector<PileupResult> earlier;
+    for (int day = 1; day <= 3; ++day) {
+        earlier.push_back({ "Anonym", "2026-12-1" + std::to_string(day) + "T20:00:00", "run", 10, 20 + day, 18 + day,
+                            12 + day, static_cast<long long>((18 + day) * (12 + day)), 1, 1, 0, 0, 126.0 + day });
+    }
+    earlier.push_back({ "Jana", "2026-12-14T20:00:00", "pileup", 5, 9, 9, 8, 72, 0, 0, 0, 0, 108.0 });
+    QVERIFY(WriteFileAtomic(folder.file(QStringLiteral("pileup-results.txt")).toStdString(), FormatResults(earlier)));
     std::unique_ptr<TMainForm> form = OtevriHlavniOkno(folder, { QStringLiteral("-READONLY") });
     form->setGeometry(0, 0, 1270, 900);
     form->activateWindow();
@@ -184,9 +195,16 @@ void TestPileup::threeQsosByKeyboardAreLoggedCheckedAndStored()
     QFile results(folder.file(QStringLiteral("pileup-results.txt")));
     QVERIFY(results.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = results.readAll().split('\n');
-    QCOMPARE(lines.size(), 3);   // the header, the run, and the end after the last line break
-    QVERIFY(lines[1].contains("\tpileup\t"));
-    QVERIFY(W<QChartView>(*form, "chartPileupSkore")->chart()->series().size() >= 1);
+    QCOMPARE(lines.size(), 7);   // the header, four earlier runs, this one, the end after the last line break
+    QVERIFY(lines[5].startsWith("Anonym\t"));
+    QVERIFY(lines[5].contains("\tpileup\t"));
+    const QList<QAbstractSeries*> scores = W<QChartView>(*form, "chartPileupSkore")->chart()->series();
+    QCOMPARE(scores.size(), 2);
+    auto* points = qobject_cast<QScatterSeries*>(scores[1]);
+    QVERIFY(points != nullptr);
+    QCOMPARE(points->count(), 4);   // this user's three earlier runs and this one
+    QCOMPARE(points->at(3).y(), static_cast<qreal>(m_page->check().score));
+    QVERIFY(W<QComboBox>(*form, "comboPileupUzivatel")->findText(QStringLiteral("Jana")) >= 0);
 
     // The exports.
     FileDialog::setNextAnswer(folder.file(QStringLiteral("log.adi")));
@@ -206,9 +224,13 @@ void TestPileup::timedRunEndsByItselfAndIsStoredAsARun()
 {
     TestFolder folder;
     std::unique_ptr<TMainForm> form = OtevriHlavniOkno(folder, { QStringLiteral("-READONLY") });
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     W<QAction>(*form, "menuPileup")->trigger();
     m_page = W<PileupPage>(*form, "tabPileup");
     m_page->setSoundForTesting([] { return std::make_unique<SilentPlayer>(); });
+    m_page->setSeedForTesting(8);
+    W<QSpinBox>(*form, "spinPileupStanic")->setValue(6);
     m_now = 0;
     m_page->setClockForTesting([this] { return m_now; });
     W<QComboBox>(*form, "comboPileupRezim")->setCurrentIndex(2);
@@ -228,8 +250,9 @@ void TestPileup::timedRunEndsByItselfAndIsStoredAsARun()
     QTest::keyClicks(W<QLineEdit>(*form, "editPileupCall"), QString::fromLatin1(station.call.c_str()));
     // Insert sends the call and the zone.
     QTest::keyClick(W<QLineEdit>(*form, "editPileupCall"), Qt::Key_Insert);
-    QCOMPARE(m_page->simulator()->OnAir()[m_page->simulator()->OnAir().size() - 2].text,
-             station.call + " 5NN 15");
+    const std::vector<Transmission>& air = m_page->simulator()->OnAir();
+    const auto own = std::find_if(air.rbegin(), air.rend(), [](const Transmission& t) { return t.station < 0; });
+    QCOMPARE(own->text, station.call + " 5NN 15");
     QVERIFY(W<QLabel>(*form, "labelPileupStav")->text().contains(QStringLiteral("Zbývá: 9:")));
     wait(5000);
     QTest::keyClicks(W<QLineEdit>(*form, "editPileupExch"), QString::fromLatin1(station.exchange.c_str()));
