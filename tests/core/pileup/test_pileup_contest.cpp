@@ -265,11 +265,11 @@ TEST(OperatorMessages, KeysAndEnterSendsMessage)
         MessageKey key;
     };
     const Case cases[] = {
-        { { true, false, false, false }, MessageKey::F1 },
-        { { false, false, false, false }, MessageKey::Insert },
-        { { false, false, false, true }, MessageKey::F6 },
-        { { false, true, false, false }, MessageKey::F8 },
-        { { false, true, true, false }, MessageKey::F3 },
+        { { true, false, false, false, false }, MessageKey::F1 },
+        { { false, false, false, false, false }, MessageKey::Insert },
+        { { false, false, false, true, false }, MessageKey::F6 },
+        { { false, true, false, false, false }, MessageKey::F8 },
+        { { false, true, true, false, false }, MessageKey::F3 },
         { { false, false, false, false, true }, MessageKey::F5 },
         { { false, true, false, false, true }, MessageKey::F5 },
     };
