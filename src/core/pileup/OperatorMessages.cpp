@@ -84,6 +84,9 @@ MessageKey EnterSendsMessage(const EnterState& state)
     if (state.callEmpty) {
         return MessageKey::F1;
     }
+    if (state.callIsPartial) {
+        return MessageKey::F5;
+    }
     if (!state.exchangeSent) {
         return state.workedBefore ? MessageKey::F6 : MessageKey::Insert;
     }

@@ -37,14 +37,15 @@ struct MessageTemplates
 std::string MessageText(MessageKey key, const MessageFields& fields, const MessageTemplates& templates = {});
 
 // What Enter sends (Enter Sends Message): CQ with an empty call field; the call and the exchange
-// once a call is typed; AGN while the exchange received is missing; TU (and the QSO is logged)
-// when it is there. A call already in the log gets "QSO B4".
+// once a call is typed (only the call while it holds a '?'); AGN while the exchange received is
+// missing; TU (and the QSO is logged) when it is there. A call already in the log gets "QSO B4".
 struct EnterState
 {
     bool callEmpty = true;
     bool exchangeSent = false;
     bool exchangeReceived = false;
     bool workedBefore = false;
+    bool callIsPartial = false;   // a '?' in the call asks for it again
 };
 MessageKey EnterSendsMessage(const EnterState& state);
 

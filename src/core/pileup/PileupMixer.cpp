@@ -77,7 +77,13 @@ void PileupMixer::Render(const std::vector<Transmission>& air, int64_t start, fl
         }
         const Rendered& r = Tones(t);
         const int64_t a = std::max(start, r.start);
-        const int64_t b = std::min(end, r.start + static_cast<int64_t>(r.samples.size()));
+        // A transmission cut short ends with a short fall instead of its last element.
+        int64_t b = std::min(end, r.start + static_cast<int64_t>(r.samples.size()));
+        const int64_t cutAt = SampleOf(t.endMs);
+        const bool cutShort = cutAt + m_rate / 50 < r.start + static_cast<int64_t>(r.samples.size());
+        if (cutShort) {
+            b = std::min(b, cutAt);
+        }
         if (b <= a) {
             continue;
         }
@@ -86,8 +92,11 @@ void PileupMixer::Render(const std::vector<Transmission>& air, int64_t start, fl
         float* target = out + (a - start);
         if (t.station < 0) {
             const float level = static_cast<float>(m_tuning.sidetoneLevel);
+            const int64_t fall = m_rate / 200;   // 5 ms
             for (size_t i = 0; i < count; ++i) {
-                target[i] += source[i] * level;
+                const int64_t left = cutAt - (a + static_cast<int64_t>(i));
+                const float shape = cutShort && left < fall ? static_cast<float>(left) / static_cast<float>(fall) : 1.0f;
+                target[i] += source[i] * level * shape;
             }
             continue;
         }

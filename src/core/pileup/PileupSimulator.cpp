@@ -295,7 +295,12 @@ std::vector<Transmission> PileupSimulator::Send(std::string_view text, double no
     if (m.query || m.again) {
         if (m_current >= 0) {
             Runtime& r = m_stations[static_cast<size_t>(m_current)];
-            Answer(out, m_current, r.state == StationState::Exchanged ? ExchangeText(r) : r.station.call, end, true);
+            // It repeats what it sent last: its exchange, its request for ours, or its call.
+            const std::string request = m_setup.exchange == ExchangeKind::Serial ? "NR?" : "AGN";
+            const std::string text = r.state == StationState::Exchanged ? ExchangeText(r)
+                : r.askedRepeat && !r.heardExchange                  ? request
+                                                                     : r.station.call;
+            Answer(out, m_current, text, end, true);
         } else {
             CallersAnswer(out, nowMs, end, false);
         }
@@ -305,6 +310,21 @@ std::vector<Transmission> PileupSimulator::Send(std::string_view text, double no
         CallersAnswer(out, nowMs, end, false);
     }
     return out;
+}
+
+void PileupSimulator::StopRunner(double nowMs)
+{
+    bool cut = false;
+    for (Transmission& t : m_air) {
+        if (t.station < 0 && t.startMs <= nowMs && t.endMs > nowMs) {
+            t.endMs = nowMs;
+            cut = true;
+        }
+    }
+    if (cut) {
+        m_runnerUntil = nowMs;
+        std::erase_if(m_air, [nowMs](const Transmission& t) { return t.station >= 0 && t.startMs >= nowMs; });
+    }
 }
 
 std::vector<Transmission> PileupSimulator::Advance(double nowMs)

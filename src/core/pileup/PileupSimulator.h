@@ -78,6 +78,9 @@ public:
     // The runner sends text starting at now. Answers not yet started are dropped (they heard the
     // runner start). Returns what this starts: the runner's transmission first, then the answers.
     std::vector<Transmission> Send(std::string_view text, double nowMs);
+    // The runner stops sending at now: his transmission ends there, and the answers to it that had
+    // not started are dropped.
+    void StopRunner(double nowMs);
     // Stations that call again on their own by now (the runner is silent). Returns what starts.
     std::vector<Transmission> Advance(double nowMs);
 

@@ -8,8 +8,11 @@
 
 class OwnSettings;
 
-// Where a run's callers and band come from: the calls from the callsign trainer's generator (its
-// prefix table), the band as the user set its conditions.
+// Where a run's callers and band come from.
+
+// Calls from the callsign trainer's generator, on the prefix table of the data folder (the
+// generator's own small table when the file is missing or holds none).
 std::unique_ptr<CallSource> NewPileupCallSource(uint32_t seed);
-// Null when the band conditions are off: clean tones in silence.
+
+// The band as the user set its conditions; while they are switched off, the contest preset.
 std::unique_ptr<PileupBand> NewPileupBand(const OwnSettings& settings, int rate, int centreHz, uint32_t seed);

@@ -84,6 +84,7 @@ void PileupCharts::ShowRate(const std::vector<double>& perHour, double binMinute
     series->attachAxis(minutes);
     auto* rate = new QValueAxis;
     rate->setRange(0, NiceTop(top));
+    rate->applyNiceNumbers();
     rate->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(rate, Qt::AlignLeft);
     series->attachAxis(rate);
@@ -128,6 +129,7 @@ void PileupCharts::ShowScores(const std::vector<PileupResult>& results)
         s->attachAxis(score);
     }
     score->setRange(0, NiceTop(top));
+    score->applyNiceNumbers();
     const qint64 margin = std::max<qint64>(60000, (to - from) / 20);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QDateTime start = QDateTime::fromMSecsSinceEpoch((from == 0 ? now : from) - margin);

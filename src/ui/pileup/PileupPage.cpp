@@ -263,8 +263,11 @@ PileupPage::PileupPage(PileupHost& host, QWidget* parent)
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] {
         // Stops the runner's own sending; the band goes on.
-        if (m_running && m_playback) {
-            m_playback->Restart(NowMs() + kReactMs);
+        if (m_running) {
+            const double now = NowMs() + kReactMs;
+            m_sim->StopRunner(now);
+            m_playback->Restart(now);
+            m_playback->Fill(*m_mixer, m_sim->OnAir(), NowMs(), NowMs() + kLeadMs);
         }
     });
     m_sent = Label(run, "labelPileupOdeslano", "");
@@ -291,8 +294,8 @@ PileupPage::PileupPage(PileupHost& host, QWidget* parent)
     auto* resultLayout = new QVBoxLayout(result);
     auto* summary = new QHBoxLayout;
     m_score = Label(result, "labelPileupSkore", "");
-    m_score->setWordWrap(true);
     m_score->setFont(bold);
+    m_score->setMinimumHeight(2 * QFontMetrics(bold).lineSpacing() + 4);
     m_adif = Button(result, "buttonPileupAdif", "Uložit ADIF…");
     m_cabrillo = Button(result, "buttonPileupCabrillo", "Uložit Cabrillo…");
     summary->addWidget(m_score, 1);
@@ -510,9 +513,12 @@ void PileupPage::Start()
     m_sim = std::make_unique<PileupSimulator>(setup, *m_calls, [keying](std::string_view text, int wpm) {
         return keying->DurationMs(text, wpm);
     });
-    // A generator of our own with soft edges, after the program's one so that it opens no output.
+    // A generator of our own with soft edges, made after the program's one so that it opens no
+    // output, and kept: letting one go stops the shared output.
     const TToneGen* program = m_host.ToneGenerator();
-    m_tone = std::make_unique<TToneGen>();
+    if (!m_tone) {
+        m_tone = std::make_unique<TToneGen>();
+    }
     if (program != nullptr) {
         m_tone->SetWaveform(program->Waveform());
     }
@@ -551,7 +557,7 @@ void PileupPage::Send(const std::string& text)
     m_sim->Send(text, now);
     m_sent->setText(QStringLiteral("» ") + FromCp1250(text));
     m_playback->Restart(now);
-    m_playback->Fill(*m_mixer, m_sim->OnAir(), NowMs() + kLeadMs);
+    m_playback->Fill(*m_mixer, m_sim->OnAir(), NowMs(), NowMs() + kLeadMs);
 }
 
 void PileupPage::SendKeyed(const QString& text)
@@ -603,6 +609,7 @@ void PileupPage::Enter()
     state.exchangeSent = m_exchangeSent;
     state.exchangeReceived = !m_exch->text().trimmed().isEmpty();
     state.workedBefore = WorkedBefore(m_log, fields.call);
+    state.callIsPartial = fields.call.find('?') != std::string::npos;
     Press(EnterSendsMessage(state));
 }
 
@@ -619,6 +626,7 @@ void PileupPage::LogQsoNow()
     ClearEntry();
     ShowLog();
     ShowStatus();
+    ShowRate(q.timeMs);
 }
 
 void PileupPage::ClearEntry()
@@ -644,7 +652,7 @@ void PileupPage::Tick()
     if (!m_sim->Advance(now + kLeadMs).empty()) {
         m_playback->Restart(std::max(now + kReactMs, 0.0));
     }
-    m_playback->Fill(*m_mixer, m_sim->OnAir(), now + kLeadMs);
+    m_playback->Fill(*m_mixer, m_sim->OnAir(), now, now + kLeadMs);
     ShowStatus();
 }
 
@@ -697,8 +705,7 @@ void PileupPage::Finish()
     m_check = CheckLog(m_log, m_sim->StationLogs(), Exchange() == ExchangeKind::Serial);
     ShowLog();
     ShowResult();
-    const double binMinutes = std::max(1.0, std::ceil(end / 60000.0 / 12));
-    m_charts->ShowRate(RateByBin(m_log, end, binMinutes * 60000), binMinutes);
+    ShowRate(end);
 
     if (!m_log.empty()) {
         PileupResult r;
@@ -733,6 +740,14 @@ void PileupPage::Finish()
     }
     m_charts->ShowScores(ResultsOf(m_results, ToCp1250(User())));
     m_start->setFocus();
+}
+
+void PileupPage::ShowRate(double endMs)
+{
+    // A dozen bars at most, of whole minutes (a timed run's bars are as long from its start).
+    const double span = std::max(endMs, m_durationMs);
+    const double binMinutes = std::max(1.0, std::ceil(span / 60000.0 / 12));
+    m_charts->ShowRate(RateByBin(m_log, std::max(endMs, 1.0), binMinutes * 60000), binMinutes);
 }
 
 void PileupPage::ShowResult()

@@ -54,9 +54,13 @@ public:
     // Sends a message key as the runner pressed it.
     void Press(MessageKey key);
     void Enter();
-    // Text keyed by hand (the keyer's decoding): sent to the band as it is.
+
+public slots:
+    // Text keyed by hand, as the keyer's live decoding reads it: it goes on the air as the runner's
+    // and the stations understand it as they understand the keys' messages.
     void SendKeyed(const QString& text);
 
+public:
     // Test seams: a fixed seed, and a clock of the test's own instead of the sound's.
     void setSeedForTesting(uint32_t seed) { m_seedForTesting = seed; }
     void setClockForTesting(std::function<double()> clock) { m_clockForTesting = std::move(clock); }
@@ -75,6 +79,7 @@ private:
     void ShowStatus();
     void ShowLog();
     void ShowResult();
+    void ShowRate(double endMs);
     void SetRunning(bool running);
     void ReadResults();
     void Export(bool adif);

@@ -53,13 +53,15 @@ void PileupPlayback::Restart(double fromMs)
     m_renderedTo = std::max<int64_t>(0, MsToSamples(fromMs, m_rate));
 }
 
-void PileupPlayback::Fill(PileupMixer& mixer, const std::vector<Transmission>& air, double untilMs)
+void PileupPlayback::Fill(PileupMixer& mixer, const std::vector<Transmission>& air, double nowMs, double untilMs)
 {
     if (!m_running || !m_output) {
         return;
     }
     const int rate = m_rate;
     const int64_t until = mixer.SampleOf(untilMs);
+    // What the stream has already passed (the window was held up) is not rendered late.
+    m_renderedTo = std::max(m_renderedTo, mixer.SampleOf(nowMs));
     const size_t block = static_cast<size_t>(rate) * kBlockMs / 1000;
     while (m_renderedTo < until) {
         m_block.resize(block);

@@ -24,8 +24,9 @@ public:
 
     // The run's time by the stream's clock, ms.
     double NowMs() const;
-    // Renders what is on the air up to untilMs (run time) and hands it over.
-    void Fill(PileupMixer& mixer, const std::vector<Transmission>& air, double untilMs);
+    // Renders what is on the air from now (or where the last fill ended) up to untilMs, run time,
+    // and hands it over.
+    void Fill(PileupMixer& mixer, const std::vector<Transmission>& air, double nowMs, double untilMs);
     // Drops what was handed over for after fromMs; the next fill starts there.
     void Restart(double fromMs);
     SoundOutput* Output() const { return m_output.get(); }

@@ -9,6 +9,8 @@
 
 #include "PileupFixture.h"
 #include "core/decode/MorseDecoder.h"
+#include "core/band/BandConditions.h"
+#include "core/pileup/PileupBandModel.h"
 #include "core/pileup/PileupMixer.h"
 #include "core/pileup/PileupSimulator.h"
 #include "core/text/Cp1250.h"
@@ -156,6 +158,114 @@ TEST(PileupMixer, EachCallDecodesAtItsPitch)
     mixer.SetTuning(tuning);
     EXPECT_EQ(mixer.PitchOf(sim.OnAir()[1]), 700 + sim.OnAir()[1].pitchOffsetHz + 50);
     EXPECT_EQ(mixer.PitchOf(sim.OnAir()[0]), tuning.myPitchHz);
+}
+
+// The band's levels: a caller of the mean strength has the conditions' SNR in the receiver's
+// bandwidth; QSB moves each caller's level on its own.
+TEST(PileupBandModel, CallerLevelsAndFading)
+{
+    TToneGen generator;
+    generator.SetEdge(5);
+    ReceiverTuning tuning;
+    tuning.sidetoneLevel = 0;
+    const auto power = [](const std::vector<float>& s, size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) {
+            sum += static_cast<double>(s[i]) * s[i];
+        }
+        return sum / static_cast<double>(to - from);
+    };
+    // A long dash at the centre: "T" at 5 WPM sounds 720 ms from 500 ms on.
+    Transmission dash;
+    dash.id = 1;
+    dash.station = 0;
+    dash.text = "T";
+    dash.wpm = 5;
+    dash.startMs = 500;
+    dash.endMs = 500 + pf::Keying().DurationMs("T", 5);
+    for (const double snr : { 0.0, 10.0, 20.0 }) {
+        SCOPED_TRACE(snr);
+        BandConditions c;
+        c.enabled = true;
+        c.snrDb = snr;
+        dash.strengthDb = PileupBandModel::kMeanStrengthDb;
+        std::vector<float> noise(kRate * 2);
+        std::vector<float> both(kRate * 2);
+        {
+            PileupBandModel band(c, kRate, tuning.centreHz, 9);
+            PileupMixer mixer(pf::Keying(), generator, kRate);
+            mixer.SetTuning(tuning);
+            mixer.SetBand(&band);
+            mixer.Render({}, 0, noise.data(), noise.size());
+        }
+        {
+            PileupBandModel band(c, kRate, tuning.centreHz, 9);   // the same noise
+            PileupMixer mixer(pf::Keying(), generator, kRate);
+            mixer.SetTuning(tuning);
+            mixer.SetBand(&band);
+            mixer.Render({ dash }, 0, both.data(), both.size());
+        }
+        const size_t from = kRate * 700 / 1000;
+        const size_t to = kRate * 1100 / 1000;
+        const double noisePower = power(noise, kRate / 2, noise.size());
+        const double signalPower = power(both, from, to) - power(noise, from, to);
+        // The tone generator's full scale sine is a little below 1.
+        EXPECT_NEAR(10 * std::log10(signalPower / noisePower), snr, 1.5);
+        // 6 dB stronger is 6 dB more.
+        EXPECT_NEAR(20 * std::log10(PileupBandModel(c, kRate, 600, 1).Amplitude(24)
+                                    / PileupBandModel(c, kRate, 600, 1).Amplitude(18)),
+                    6, 1e-9);
+    }
+    // QSB: a steady caller's level swings, one second to the next.
+    BandConditions fading;
+    fading.enabled = true;
+    fading.snrDb = 60;
+    fading.qsbDepthDb = 20;
+    fading.qsbRate = 1;
+    PileupBandModel band(fading, kRate, 600, 3);
+    std::vector<float> carrier(kRate * 10, 0.5f);
+    band.Fade(0, carrier.data(), carrier.size(), 0);
+    double lowest = 1e9;
+    double highest = 0;
+    for (size_t second = 0; second < 10; ++second) {
+        const double p = power(carrier, second * kRate, (second + 1) * kRate);
+        lowest = std::min(lowest, p);
+        highest = std::max(highest, p);
+    }
+    EXPECT_GT(10 * std::log10(highest / lowest), 6);
+    // Another caller fades on a path of its own.
+    std::vector<float> other(kRate, 0.5f);
+    band.Fade(1, other.data(), other.size(), 0);
+    EXPECT_NE(other[kRate / 2], carrier[kRate / 2]);
+}
+
+TEST(PileupMixer, RunnerCutShortFallsSilent)
+{
+    TToneGen generator;
+    generator.SetEdge(5);
+    PileupMixer mixer(pf::Keying(), generator, kRate);
+    Transmission own;
+    own.id = 1;
+    own.text = "TTTT";   // dashes of 240 ms at 5 WPM
+    own.wpm = 5;
+    own.endMs = pf::Keying().DurationMs(own.text, own.wpm);
+    std::vector<float> whole(static_cast<size_t>(mixer.SampleOf(own.endMs)));
+    mixer.Render({ own }, 0, whole.data(), whole.size());
+    own.id = 2;
+    own.endMs = 100;   // cut inside the first dash
+    std::vector<float> cut(whole.size());
+    mixer.Render({ own }, 0, cut.data(), cut.size());
+    const size_t at = static_cast<size_t>(mixer.SampleOf(100));
+    const auto peak = [](const std::vector<float>& s, size_t from, size_t to) {
+        float p = 0;
+        for (size_t i = from; i < to; ++i) {
+            p = std::max(p, std::abs(s[i]));
+        }
+        return p;
+    };
+    EXPECT_GT(peak(cut, 0, at - kRate / 200), 0.1f);   // sounding until the 5 ms fall
+    EXPECT_EQ(peak(cut, at, cut.size()), 0.0f);        // silent after the cut
+    EXPECT_GT(*std::max_element(whole.begin() + static_cast<long>(at), whole.end()), 0.1f);
 }
 
 TEST(PileupMixer, WavImageHoldsTheSamples)

@@ -111,6 +111,7 @@ TEST(PileupSimulator, ScriptedQsos)
           { pf::Station("K1ABC", "123", Habit(&StationHabits::needsRepeat)) },
           { { "CQ TEST OK1RAV", { "K1ABC:K1ABC" } },
             { "K1ABC 5NN 001", { "K1ABC:NR?" } },
+            { "AGN", { "K1ABC:NR?" } },
             { "5NN 001", { "K1ABC:5NN 123" } },
             { "TU", {} } },
           { "K1ABC" } },
@@ -175,6 +176,13 @@ TEST(PileupSimulator, AnswersAfterTheRunnerWithTheirOwnDelay)
     sim.Send("TEST", own.endMs + 10);
     EXPECT_TRUE(std::none_of(sim.OnAir().begin(), sim.OnAir().end(),
                              [&](const Transmission& t) { return t.station >= 0 && t.startMs > own.endMs + 10; }));
+    // Escape stops the runner half way: his transmission ends there, and nobody answers it.
+    const double from = own.endMs + 5000;
+    const Transmission cq = sim.Send("CQ TEST OK1RAV", from).front();
+    sim.StopRunner(from + 1000);
+    EXPECT_DOUBLE_EQ(sim.OnAir().back().endMs, from + 1000);
+    EXPECT_EQ(sim.OnAir().back().id, cq.id);
+    EXPECT_DOUBLE_EQ(sim.RunnerBusyUntil(), from + 1000);
 }
 
 TEST(PileupSimulator, UnansweredCallersRepeatUntilTheirPatienceEnds)
@@ -257,11 +265,13 @@ TEST(OperatorMessages, KeysAndEnterSendsMessage)
         MessageKey key;
     };
     const Case cases[] = {
-        { { true, false, false, false }, MessageKey::F1 },
-        { { false, false, false, false }, MessageKey::Insert },
-        { { false, false, false, true }, MessageKey::F6 },
-        { { false, true, false, false }, MessageKey::F8 },
-        { { false, true, true, false }, MessageKey::F3 },
+        { { true, false, false, false, false }, MessageKey::F1 },
+        { { false, false, false, false, false }, MessageKey::Insert },
+        { { false, false, false, true, false }, MessageKey::F6 },
+        { { false, true, false, false, false }, MessageKey::F8 },
+        { { false, true, true, false, false }, MessageKey::F3 },
+        { { false, false, false, false, true }, MessageKey::F5 },
+        { { false, true, false, false, true }, MessageKey::F5 },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EnterSendsMessage(c.state), c.key);
