@@ -1,8 +1,12 @@
 #include "sound/AudioExport.h"
 
+#include <optional>
 #include <vector>
 
+#include "core/band/BandReceiver.h"
 #include "core/export/ScheduleRenderer.h"
+#include "core/settings/NastaveniProgramu.h"
+#include "core/tone/TToneGen.h"
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/text/FileIO.h"
 
@@ -36,16 +40,24 @@ AudioExportResult EncodeAudio(std::string_view morse, const TNastaveniProgramu& 
     if (format == AudioFormat::Wav)
         encoder->Reserve(static_cast<size_t>(schedule.totalLength) * static_cast<size_t>(channels) * 2 + 64);
 
-    ScheduleRenderer renderer(schedule, generator, channels);
+    ScheduleRenderer clean(schedule, generator, channels);
+    std::optional<BandRenderer> band;
+    if (options.band.enabled)
+        band.emplace(schedule, options.band, settings.VyskaTonu, options.bandSeed, channels, generator.LeftVolume(),
+                     generator.RightVolume());
+    const auto render = [&](int16_t* out, size_t frames) {
+        return band ? band->Render(out, frames) : clean.Render(out, frames);
+    };
+    const auto position = [&] { return band ? band->Position() : clean.Position(); };
     std::vector<int16_t> block(kBlockFrames * static_cast<size_t>(channels));
     size_t n = 0;
-    while ((n = renderer.Render(block.data(), kBlockFrames)) > 0) {
+    while ((n = render(block.data(), kBlockFrames)) > 0) {
         if (!encoder->Write(block.data(), n)) {
             if (error != nullptr)
                 error->clear();
             return AudioExportResult::EncodeFailed;
         }
-        if (progress && !progress(renderer.Position(), renderer.TotalFrames()))
+        if (progress && !progress(position(), schedule.totalLength))
             return AudioExportResult::Cancelled;
     }
     if (!encoder->Finish())

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "TabulkaModel.h"
+#include "calls/CallsignPage.h"
 #include "koch/KochStranka.h"
 #include "core/cmdline/Parametry.h"
 #include "core/lang/TSETranslator.h"
@@ -290,6 +291,9 @@ void TMainForm::UkonceniProgramu(QObject*)
     }
     if (tabKoch != nullptr) {
         tabKoch->Zavri();   // a session cut short by the end of the program is not recorded
+    }
+    if (auto* calls = findChild<CallsignPage*>()) {
+        calls->Stop();
     }
     ZnicGenerator();
     if (Parametry.JenCist) {

@@ -9,6 +9,7 @@
 #include "Forms.h"
 #include "TNastaveniForm.h"
 #include "TabulkaModel.h"
+#include "calls/CallsignPage.h"
 #include "koch/KochStranka.h"
 #include "platform/Texts.h"
 
@@ -77,5 +78,8 @@ void TMainForm::PoPrekladu(QObject*)
 
     if (tabKoch != nullptr) {
         tabKoch->PoPrekladu();
+    }
+    if (auto* calls = findChild<CallsignPage*>()) {
+        calls->Retranslate();
     }
 }

@@ -172,7 +172,9 @@ void TMainForm::ZmenaStranky(QObject* Sender)
 
     const int index = IndexZalozky(pageControl);
     // The Koch page keeps the main bar: the quiz bar's commands act on the quiz.
-    QToolBar* shown = index == 0 || pageControl->currentWidget() == tabKoch ? toolbarHlavni
+    const bool mainBar = pageControl->currentWidget() == tabKoch
+        || (pageControl->currentWidget() != nullptr && pageControl->currentWidget()->property("mainToolbar").toBool());
+    QToolBar* shown = index == 0 || mainBar ? toolbarHlavni
         : (index == 1 || index == 2)                                         ? toolbarTabulky
                                                                              : toolbarZkouseni;
     // The bar being left goes first, so the window never holds two bars at once.

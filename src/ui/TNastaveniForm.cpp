@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include "Forms.h"
+#include "band/BandSettingsPage.h"
 #include "speed/SpeedControls.h"
 #include "core/lang/TSETranslator.h"
 #include "core/paths/ProgramPaths.h"
@@ -152,6 +153,7 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     connect(m_ui->trackRychlost, &QSlider::valueChanged, this, [this] { ZmenaRychlosti(m_ui->trackRychlost); });
     connect(m_ui->spinDelkaTecky, &QSpinBox::valueChanged, this, [this] { ZmenaRychlosti(m_ui->spinDelkaTecky); });
     PripojVolbuProsignu(this);
+    AddBandSettingsPage(this);
 
     m_rychlostWpm = new SpeedControls(m_ui->spinDelkaTecky, m_ui->tabZvuk);
     if (QBoxLayout* box = LayoutHolding(m_ui->tabZvuk->layout(), m_ui->labelRychlost2))

@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <memory>
 
+#include "core/band/BandPlayback.h"
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/settings/OwnSettings.h"
@@ -157,6 +158,8 @@ bool AudioExportCommand::Export(QWidget* parent, const std::string& morse, const
     std::string detail;
     AudioExportOptions withSpeed = options;
     withSpeed.farnsworthWpm = FarnsworthWpmSetting(VlastniNastaveni);
+    withSpeed.band = ReadBandConditions(VlastniNastaveni);
+    withSpeed.bandSeed = FreshBandSeed();
     const AudioExportResult result =
         ExportAudio(morse, NastaveniProgramu, generator, path, withSpeed, report, &detail);
     progress.reset();
