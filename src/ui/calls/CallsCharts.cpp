@@ -71,6 +71,9 @@ void CallsCharts::Show(const std::vector<CallRunRecord>& runs, const std::vector
     speed->setName(TranslateString(QStringLiteral("Nejvyšší rychlost (WPM)")));
     speed->setPointsVisible(true);
     speed->setColor(QColor(255, 127, 14));
+    // A single run is a point: it must be seen.
+    score->setMarkerSize(9);
+    speed->setMarkerSize(9);
     qint64 first = 0;
     qint64 last = 0;
     int topScore = 100;

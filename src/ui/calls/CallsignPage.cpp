@@ -227,7 +227,7 @@ void CallsignPage::Retranslate()
                               TranslateString(QStringLiteral("Počet:"))};
     for (int i = 0; i < m_labels.size(); ++i)
         m_labels[i]->setText(labels[i]);
-    m_mode->setItemText(0, TranslateString(QStringLiteral("Volací znaky (50 volaček)")));
+    m_mode->setItemText(0, TranslateString(QStringLiteral("Běh volacích znaků")));
     m_mode->setItemText(1, TranslateString(QStringLiteral("ICR: okamžité poznání znaku")));
     m_source->setItemText(0, TranslateString(QStringLiteral("Tvořené z tabulky prefixů")));
     m_source->setItemText(1, TranslateString(QStringLiteral("Ze seznamu volaček")));
@@ -514,16 +514,15 @@ void CallsignPage::ShowResult()
 {
     QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\" border=\"1\" style=\"border-collapse:collapse\">");
     if (m_run) {
-        html += QStringLiteral("<tr><th>#</th><th>%1</th><th>%2</th><th>WPM</th><th>%3</th></tr>")
+        html += QStringLiteral("<tr><th>#</th><th>%1</th><th></th><th>%2</th><th>WPM</th><th>%3</th></tr>")
                     .arg(TranslateString(QStringLiteral("Volačka")), TranslateString(QStringLiteral("Opis")),
                          TranslateString(QStringLiteral("Body")));
         int i = 0;
         for (const CallResult& r : m_run->Results()) {
-            html += QStringLiteral("<tr><td>%1</td><td><pre style=\"margin:0\">%2</pre></td><td>%3%4</td><td>%5</td>"
-                                   "<td>%6</td></tr>")
+            html += QStringLiteral("<tr><td>%1</td><td><pre style=\"margin:0\">%2</pre></td><td>%3</td><td>%4</td>"
+                                   "<td>%5</td><td>%6</td></tr>")
                         .arg(++i)
-                        .arg(Html(r.call), r.right ? QStringLiteral("&#10003; ") : QStringLiteral("&#10007; "),
-                             MarkedCopy(r))
+                        .arg(Html(r.call), r.right ? QStringLiteral("&#10003;") : QStringLiteral("&#10007;"), MarkedCopy(r))
                         .arg(r.wpm)
                         .arg(r.points);
         }
@@ -571,8 +570,11 @@ void CallsignPage::ShowHistory()
 void CallsignPage::ShowStatus()
 {
     if (!m_running) {
-        m_status->setText(TranslateString(QStringLiteral("Stiskněte Enter a opisujte volačky; Enter potvrdí, F6 "
-                                                         "přehraje znovu (za čtvrtinu bodů).")));
+        m_status->setText(m_mode->currentIndex() == 0
+                              ? TranslateString(QStringLiteral("Stiskněte Enter a opisujte volačky; Enter potvrdí, F6 "
+                                                               "přehraje znovu (za čtvrtinu bodů)."))
+                              : TranslateString(QStringLiteral("Stiskněte Enter; na každý znak stiskněte jeho klávesu, "
+                                                               "jakmile jej poznáte.")));
         return;
     }
     if (m_run) {
