@@ -278,7 +278,10 @@ void CallsignPage::Open()
                                                 FromNativePath(HistoryFile())));
     }
     m_historyCorrupt = read.state != HistoryState::Read;
-    const QString user = FromCp1250(VlastniNastaveni.GetString(kSection, "Uzivatel", ""));
+    QString user = FromCp1250(VlastniNastaveni.GetString(kSection, "Uzivatel", ""));
+    // Without a stored name, whoever trained last.
+    if (user.isEmpty() && !m_history.runs.empty())
+        user = FromCp1250(m_history.runs.back().user);
     m_user->clear();
     for (const std::string& u : HistoryUsers(m_history))
         m_user->addItem(FromCp1250(u));
