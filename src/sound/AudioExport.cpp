@@ -1,10 +1,14 @@
 #include "sound/AudioExport.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "core/band/BandReceiver.h"
 #include "core/export/ExportSize.h"
 #include "core/export/ScheduleRenderer.h"
+#include "core/settings/NastaveniProgramu.h"
+#include "core/tone/TToneGen.h"
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/text/FileReplacement.h"
 
@@ -17,6 +21,9 @@ struct Stream
     AudioExportResult result = AudioExportResult::Ok;
     EncoderSettings encoder;
     PlaybackSchedule schedule;
+    BandConditions band {};   // the receiver's sound through the band instead of the clean tone, when on
+    uint64_t bandSeed = 1;
+    int pitch = 0;            // of the signal in the band, Hz
 };
 
 // What the file will hold: its rate, channels and schedule, or why there is nothing to write.
@@ -32,6 +39,9 @@ Stream Plan(std::string_view morse, const TNastaveniProgramu& settings, AudioFor
     stream.encoder.channels = options.channels == 2 ? 2 : 1;
     stream.encoder.quality = options.quality;
     stream.schedule = BuildSchedule(morse, settings, stream.encoder.rate, options.farnsworthWpm);
+    stream.band = options.band;
+    stream.bandSeed = options.bandSeed;
+    stream.pitch = settings.VyskaTonu;
     if (stream.schedule.tones.empty() || stream.schedule.totalLength <= 0)
         stream.result = AudioExportResult::Empty;
     else if (format == AudioFormat::Wav)
@@ -55,13 +65,23 @@ AudioExportResult Encode(const Stream& stream, const TToneGen& generator, AudioF
         Explain(error, target.Error() != 0 ? std::strerror(target.Error()) : reason);
         return target.Error() != 0 ? AudioExportResult::WriteFailed : AudioExportResult::EncodeFailed;
     }
-    ScheduleRenderer renderer(stream.schedule, generator, stream.encoder.channels);
-    std::vector<int16_t> block(kBlockFrames * static_cast<size_t>(stream.encoder.channels));
+    const int channels = stream.encoder.channels;
+    ScheduleRenderer clean(stream.schedule, generator, channels);
+    std::optional<BandRenderer> band;
+    if (stream.band.enabled)
+        band.emplace(stream.schedule, stream.band, stream.pitch, stream.bandSeed, channels, generator.LeftVolume(),
+                     generator.RightVolume());
+    const auto render = [&](int16_t* out, size_t frames) {
+        return band ? band->Render(out, frames) : clean.Render(out, frames);
+    };
+    const int64_t total = band ? band->TotalFrames() : clean.TotalFrames();
+    std::vector<int16_t> block(kBlockFrames * static_cast<size_t>(channels));
     size_t n = 0;
     bool ok = true;
-    while (ok && (n = renderer.Render(block.data(), kBlockFrames)) > 0) {
+    while (ok && (n = render(block.data(), kBlockFrames)) > 0) {
         ok = encoder->Write(block.data(), n);
-        if (ok && progress && !progress(renderer.Position(), renderer.TotalFrames()))
+        const int64_t position = band ? band->Position() : clean.Position();
+        if (ok && progress && !progress(position, total))
             return AudioExportResult::Cancelled;
     }
     ok = encoder->Finish() && ok;

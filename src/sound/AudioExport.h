@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/band/BandConditions.h"
 #include "sound/AudioFile.h"
 
 struct TNastaveniProgramu;
@@ -16,6 +17,8 @@ struct AudioExportOptions
     int channels = 1;   // 1 or 2
     int quality = 50;   // 0-100, lossy formats only
     double farnsworthWpm = 0;   // the effective speed playback uses; 0 is off
+    BandConditions band {};     // the receiver's sound through the band instead of the clean tone, when on
+    uint64_t bandSeed = 1;
 };
 
 enum class AudioExportResult
@@ -44,9 +47,10 @@ using AudioExportProgress = std::function<bool(int64_t done, int64_t total)>;
 bool SoundsAnyTone(std::string_view morse, const TNastaveniProgramu& settings);
 
 // Saves a Morse string as playback sounds it: the playback schedule of the settings, rendered with
-// the generator's tone, encoded in the format of the file name and streamed block by block into a
-// temporary file that replaces the file at the end, so that neither a failure nor a cancel leaves
-// a partial file and only a block of the sound is ever in memory. A WAV file past 4 GiB is RF64; one
+// the generator's tone (or through the band conditions when they are on), encoded in the format of
+// the file name and streamed block by block into a temporary file that replaces the file at the end,
+// so that neither a failure nor a cancel leaves a partial file and only a block of the sound is ever
+// in memory. A WAV file past 4 GiB is RF64; one
 // that the disk cannot hold is refused before it is begun.
 AudioExportResult ExportAudio(std::string_view morse, const TNastaveniProgramu& settings, const TToneGen& generator,
                               const std::string& path, const AudioExportOptions& options,

@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "TabulkaModel.h"
+#include "calls/CallsignPage.h"
 #include "koch/KochStranka.h"
 #include "pileup/PileupTrainer.h"
 #include "core/cmdline/Parametry.h"
@@ -351,6 +352,9 @@ void TMainForm::UkonceniProgramu(QObject*)
     ClosePileupTrainer(this);
     if (const auto* placement = findChild<WindowPlacement*>(QString(), Qt::FindDirectChildrenOnly)) {
         placement->Save();
+    }
+    if (auto* calls = findChild<CallsignPage*>()) {
+        calls->Stop();
     }
     ZnicGenerator();
     if (Parametry.JenCist) {

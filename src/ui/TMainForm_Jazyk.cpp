@@ -10,6 +10,7 @@
 #include "TNastaveniForm.h"
 #include "TabulkaModel.h"
 #include "help/Napoveda.h"
+#include "calls/CallsignPage.h"
 #include "koch/KochStranka.h"
 #include "pileup/PileupTrainer.h"
 #include "lang/QtTranslations.h"
@@ -85,4 +86,7 @@ void TMainForm::PoPrekladu(QObject*)
 
     // Qt's own dialogs in the same language.
     LoadQtTranslations(ZobrazenyJazyk());
+    if (auto* calls = findChild<CallsignPage*>()) {
+        calls->Retranslate();
+    }
 }

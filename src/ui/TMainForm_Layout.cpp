@@ -20,6 +20,7 @@
 
 #include "TabulkaModel.h"
 #include "export/AudioExport.h"
+#include "calls/CallsignPage.h"
 #include "koch/KochStranka.h"
 #include "pileup/PileupTrainer.h"
 #include "platform/ImageList.h"
@@ -359,6 +360,9 @@ void TMainForm::VytvorStranky()
     tabKoch = new KochStranka(this, this);
     tabKoch->setWindowTitle(QStringLiteral("Kochova metoda"));
     tabKoch->hide();
+    // The callsign trainer follows the Koch trainer in the quiz menu.
+    if (auto* quiz = qobject_cast<QMenu*>(menu("menuKoch")->parent()))
+        InstallCallsignTrainer(quiz, pageControl, {[this] { return Generator; }, [this] { VytvorGenerator(); }});
 }
 
 QToolButton* TMainForm::tool(const char* name) const

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "RucniOkno.h"
+#include "core/band/BandPlayback.h"
 #include "core/cmdline/Parametry.h"
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/NastaveniProgramu.h"
@@ -79,11 +80,13 @@ public:
         fronta.clear();
         casovac.stop();
         dobiha = false;
+        pasmo.reset();
     }
 
     int64_t zacatek = 0;   // stream sample of the first element
     double posunMs = 0;    // ideal offset of the next element from the first
     bool dobiha = false;   // the string ended normally; what is queued is still shown
+    std::unique_ptr<BandPlayback> pasmo;   // the band conditions, when they are on
     std::deque<Zobrazeni> fronta;
     QTimer casovac;
 
@@ -216,6 +219,10 @@ void TMainForm::Zapipat(QObject*)
     PrekladZrusen = false;
     m_prehravani->zacatek = Generator->StreamPosition() + 100 * kVzorkuNaMs;
     m_prehravani->posunMs = 0;
+    if (const BandConditions pasmo = ReadBandConditions(VlastniNastaveni); pasmo.enabled) {
+        m_prehravani->pasmo = std::make_unique<BandPlayback>(pasmo, NastaveniProgramu.VyskaTonu, FreshBandSeed(),
+                                                             m_prehravani->zacatek);
+    }
     timerPipani->start(100 - kPredstihMs);
 
     // 3. The Translate tool button cancels playback meanwhile.
@@ -276,12 +283,18 @@ void TMainForm::ZapipatTimer(QObject*)
         NextScheduleStep(text, PoziceZvuku, NastaveniProgramu, FarnsworthWpmSetting(VlastniNastaveni));
     const int step = krok.step;
     const int64_t vzorek = m_prehravani->zacatek + MsToSamples(m_prehravani->posunMs, SoundOutput::kStreamRate);
-    if (krok.frequency != 0) {
+    BandPlayback* pasmo = m_prehravani->pasmo.get();
+    if (krok.frequency != 0 && pasmo != nullptr) {
+        pasmo->Key(vzorek, MsToSamples(krok.toneMs, SoundOutput::kStreamRate), krok.frequency);
+    } else if (krok.frequency != 0) {
         Generator->SetFrequency(krok.frequency);
         Generator->SetDuration(krok.toneMs);
         Generator->PlayAt(vzorek);
     }
     m_prehravani->posunMs += krok.intervalMs;
+    // Through the band, the receiver's sound of this element and the gap after it.
+    if (pasmo != nullptr)
+        pasmo->PlayUntil(*Generator, m_prehravani->zacatek + MsToSamples(m_prehravani->posunMs, SoundOutput::kStreamRate));
 
     // 4. Advance; what is shown follows the sound of this element.
     if (length < PoziceZvuku + step) {

@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include "Forms.h"
+#include "band/BandSettingsPage.h"
 #include "speed/SpeedControls.h"
 #include "station/StationPage.h"
 #include "core/lang/LanguageName.h"
@@ -159,6 +160,7 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     connect(m_ui->trackRychlost, &QSlider::valueChanged, this, [this] { ZmenaRychlosti(m_ui->trackRychlost); });
     connect(m_ui->spinDelkaTecky, &QSpinBox::valueChanged, this, [this] { ZmenaRychlosti(m_ui->spinDelkaTecky); });
     PripojVolbuProsignu(this);
+    AddBandSettingsPage(this);
 
     m_rychlostWpm = new SpeedControls(m_ui->spinDelkaTecky, m_ui->tabZvuk);
     if (QBoxLayout* box = LayoutHolding(m_ui->tabZvuk->layout(), m_ui->labelRychlost2))

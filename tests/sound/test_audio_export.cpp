@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../core/support/TempDir.h"
+#include "core/band/BandConditions.h"
 #include "core/export/ScheduleRenderer.h"
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/NastaveniProgramu.h"
@@ -365,3 +366,49 @@ TEST_F(AudioExportTest, AFullDiskGivesTheSystemsReasonAndLeavesNoFile)
     EXPECT_EQ(dir.Entries(), std::vector<std::string> {"full.wav"});
 }
 } // namespace
+
+// Through band conditions the file is the receiver's sound: as long as the clean one, noise between
+// the tones, the tones still standing out, and the same seed giving the same file.
+TEST_F(AudioExportTest, BandConditionsGiveTheReceiversSound)
+{
+    const std::string clean = dir.File("clean.wav");
+    const std::string band = dir.File("band.wav");
+    const std::string again = dir.File("again.wav");
+    AudioExportOptions options {8000, 1, 50};
+    ASSERT_EQ(ExportAudio(kLossyText, settings, generator, clean, options), AudioExportResult::Ok);
+    options.band.enabled = true;
+    options.band.snrDb = 20;
+    options.bandSeed = 4;
+    ASSERT_EQ(ExportAudio(kLossyText, settings, generator, band, options), AudioExportResult::Ok);
+    ASSERT_EQ(ExportAudio(kLossyText, settings, generator, again, options), AudioExportResult::Ok);
+    EXPECT_EQ(ReadFileBytes(band), ReadFileBytes(again));
+
+    const std::optional<AudioData> a = ReadAudioFile(clean);
+    const std::optional<AudioData> b = ReadAudioFile(band);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->Frames(), b->Frames());
+    // Quiet: the clean file silent for 10 ms either side; loud: mostly sounding around.
+    const size_t n = a->samples.size();
+    std::vector<size_t> sounding(n + 1, 0);   // nonzero clean samples before each index
+    for (size_t i = 0; i < n; ++i)
+        sounding[i + 1] = sounding[i] + (a->samples[i] != 0 ? 1 : 0);
+    const size_t margin = 80;
+    double quietBand = 0, loudBand = 0;
+    size_t quiet = 0, loud = 0;
+    for (size_t i = margin; i + margin < n; ++i) {
+        const size_t around = sounding[i + margin] - sounding[i - margin];
+        const double v = b->samples[i];
+        if (around == 0) {
+            quietBand += v * v;
+            ++quiet;
+        } else if (around >= margin) {
+            loudBand += v * v;
+            ++loud;
+        }
+    }
+    ASSERT_GT(quiet, 0u);
+    ASSERT_GT(loud, 0u);
+    EXPECT_GT(quietBand / quiet, 100);                   // noise where the clean file is silent
+    // 20 dB over the noise.
+    EXPECT_GT(loudBand / loud, 50 * quietBand / quiet);
+}

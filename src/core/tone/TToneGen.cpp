@@ -811,6 +811,33 @@ void TToneGen::PlayAt(int64_t streamSample)
     m_async = async;
 }
 
+void TToneGen::PlaySamplesAt(const int16_t* samples, size_t count, int rate, int64_t streamSample)
+{
+    PresetVolume();
+    if (!s_output || count == 0 || rate <= 0)
+        return;
+    const auto dataSize = static_cast<uint32_t>(count * 2);
+    std::vector<uint8_t> image(kHeaderSize + dataSize);
+    uint8_t* h = image.data();
+    std::memcpy(&h[0], "RIFF", 4);
+    PutLe(&h[4], dataSize + 36, 4);
+    std::memcpy(&h[8], "WAVE", 4);
+    std::memcpy(&h[12], "fmt ", 4);
+    PutLe(&h[16], 16, 4);
+    PutLe(&h[20], 1, 2);
+    PutLe(&h[22], 1, 2);
+    PutLe(&h[24], static_cast<uint32_t>(rate), 4);
+    PutLe(&h[28], static_cast<uint32_t>(rate) * 2, 4);
+    PutLe(&h[32], 2, 2);
+    PutLe(&h[34], 16, 2);
+    std::memcpy(&h[36], "data", 4);
+    PutLe(&h[40], dataSize, 4);
+    for (size_t i = 0; i < count; ++i)
+        PutLe(&h[kHeaderSize + 2 * i], static_cast<uint16_t>(samples[i]), 2);
+    m_idle = false;
+    s_output->Play(image.data(), image.size(), ++s_lastImageId, false, false, streamSample);
+}
+
 void TToneGen::Stop()
 {
     if (s_output)

@@ -135,6 +135,9 @@ public:
     // Timed playback: the plain tone, started at a sample of the output stream's clock instead of at
     // once. It replaces the sound before it at that sample and leaves what sounds before in peace.
     void PlayAt(int64_t streamSample);
+    // Timed playback of samples made elsewhere (16-bit mono at `rate`), such as the band model's
+    // receiver output, started at a sample of the stream's clock like PlayAt, at the set volume.
+    void PlaySamplesAt(const int16_t* samples, size_t count, int rate, int64_t streamSample);
     // The next sample the output stream will take.
     int64_t StreamPosition() const;
     // Drops the tones scheduled by PlayAt that have not started; one already heard ends by itself.

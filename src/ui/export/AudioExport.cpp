@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "core/band/BandPlayback.h"
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/settings/OwnSettings.h"
@@ -183,6 +184,8 @@ bool AudioExportCommand::Export(QWidget* parent, const std::string& morse, const
     AudioExportError detail;
     AudioExportOptions withSpeed = options;
     withSpeed.farnsworthWpm = FarnsworthWpmSetting(VlastniNastaveni);
+    withSpeed.band = ReadBandConditions(VlastniNastaveni);
+    withSpeed.bandSeed = FreshBandSeed();
     const AudioExportResult result =
         ExportAudio(morse, NastaveniProgramu, generator, path, withSpeed, report, &detail);
     progress.reset();

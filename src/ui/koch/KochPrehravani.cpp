@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/band/BandPlayback.h"
+#include "core/settings/NastaveniProgramu.h"
+#include "core/settings/OwnSettings.h"
 #include "core/tone/SoundOutput.h"
 #include "core/tone/TToneGen.h"
 
@@ -23,6 +26,8 @@ KochPrehravani::KochPrehravani(std::function<TToneGen*()> generator, QObject* pa
     connect(&m_casovac, &QTimer::timeout, this, &KochPrehravani::Tik);
 }
 
+KochPrehravani::~KochPrehravani() = default;
+
 void KochPrehravani::Spust(PlaybackSchedule rozvrh)
 {
     Zastav();
@@ -35,6 +40,11 @@ void KochPrehravani::Spust(PlaybackSchedule rozvrh)
     g->CancelScheduled();
     g->SetLoop(false);
     m_zacatek = g->StreamPosition() + 100 * kVzorkuNaMs;
+    m_pasmo.reset();
+    if (const BandConditions pasmo = ReadBandConditions(VlastniNastaveni); pasmo.enabled) {
+        m_pasmo = std::make_unique<BandPlayback>(pasmo, NastaveniProgramu.VyskaTonu, FreshBandSeed(), m_zacatek);
+        m_pasmo->Key(m_rozvrh);
+    }
     m_bezi = true;
     m_casovac.start();
     Tik();
@@ -71,6 +81,11 @@ void KochPrehravani::Tik()
         return;
     }
     const int64_t mez = Uplynulo() + kPredstihMs * kVzorkuNaMs;
+    if (m_pasmo) {
+        // The receiver's sound, the look-ahead at a time.
+        m_pasmo->PlayUntil(*g, m_zacatek + std::min(mez, m_rozvrh.totalLength));
+        m_dalsi = m_rozvrh.tones.size();
+    }
     while (m_dalsi < m_rozvrh.tones.size() && m_rozvrh.tones[m_dalsi].start <= mez) {
         const ScheduledTone& ton = m_rozvrh.tones[m_dalsi++];
         if (ton.frequency <= 0) {

@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "core/schedule/PlaybackSchedule.h"
 
+class BandPlayback;
 class TToneGen;
 
 // Sounds a whole schedule on the tone generator's stream clock. Each tone is handed to the
@@ -18,8 +20,10 @@ class KochPrehravani : public QObject
 public:
     // `generator` gives the generator at each tick (the window may have none after shutdown).
     KochPrehravani(std::function<TToneGen*()> generator, QObject* parent = nullptr);
+    ~KochPrehravani() override;
 
-    // Starts the schedule (made at the stream rate) a moment from now.
+    // Starts the schedule (made at the stream rate) a moment from now, through the band conditions
+    // of the settings when they are on.
     void Spust(PlaybackSchedule rozvrh);
     // Drops every tone not yet started.
     void Zastav();
@@ -43,4 +47,5 @@ private:
     int64_t m_zacatek = 0;     // stream sample of the schedule's sample 0
     bool m_bezi = false;
     QTimer m_casovac;
+    std::unique_ptr<BandPlayback> m_pasmo;
 };

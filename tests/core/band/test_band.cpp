@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "../support/MorseSignal.h"
+#include "core/band/BandPlayback.h"
 #include "core/band/BandReceiver.h"
 #include "core/band/Fading.h"
 #include "core/band/QrmStation.h"
 #include "core/decode/MorseDecoder.h"
+#include "core/tone/TToneGen.h"
 
 namespace ms = morse_signal;
 
@@ -291,5 +293,75 @@ TEST(BandReceiver, ASignalTenDbOverTheNoiseInAContestDecodes)
         EXPECT_NE(decoded.find("OK1RAV"), std::string::npos) << "seed " << seed << ": " << decoded;
     }
     // At most about one character in twenty wrong over the four runs.
+    RecordProperty("edit_distance_over_four_runs", static_cast<int>(errors));
     EXPECT_LE(errors, text.size() * 4 / 20);
+}
+
+namespace
+{
+// Keeps the samples of every image played, by its stream sample.
+class StretchOutput : public SoundOutput
+{
+public:
+    struct Stretch
+    {
+        int64_t start;
+        std::vector<int16_t> samples;
+        uint32_t rate;
+    };
+    explicit StretchOutput(std::vector<Stretch>& log) : m_log(log) {}
+    void Play(const uint8_t* image, size_t size, uint64_t, bool, bool, int64_t start) override
+    {
+        Stretch s {start, {}, static_cast<uint32_t>(image[24] | image[25] << 8 | image[26] << 16)};
+        for (size_t i = 44; i + 1 < size; i += 2)
+            s.samples.push_back(static_cast<int16_t>(image[i] | image[i + 1] << 8));
+        m_log.push_back(std::move(s));
+    }
+    void Stop() override {}
+    void DropScheduled() override {}
+    int64_t Position() const override { return 0; }
+    bool ReadVolume(uint32_t&, bool&) override { return false; }
+    void SetVolume(uint32_t) override {}
+
+private:
+    std::vector<Stretch>& m_log;
+};
+} // namespace
+
+// Live playback keys element by element and plays stretch after stretch: the stretches join without
+// a gap and sound exactly as the whole schedule rendered at once.
+TEST(BandPlayback, StretchesJoinIntoTheWholeRendering)
+{
+    std::vector<StretchOutput::Stretch> log;
+    TToneGen::SetOutputFactory([&log] { return std::make_unique<StretchOutput>(log); });
+    {
+        TToneGen generator;
+        ms::Options o;
+        o.rate = SoundOutput::kStreamRate;
+        const PlaybackSchedule schedule = BuildSchedule(ms::Notation("TEST"), ms::Settings(o), o.rate);
+        const BandConditions contest = PresetConditions(BandPreset::Contest);
+        const int64_t origin = 123456;
+        BandPlayback playback(contest, 600, 9, origin);
+        for (size_t i = 0; i < schedule.tones.size(); ++i) {
+            const ScheduledTone& t = schedule.tones[i];
+            playback.Key(origin + t.start, t.length, t.frequency);
+            playback.PlayUntil(generator, origin + (i + 1 < schedule.tones.size() ? schedule.tones[i + 1].start
+                                                                                   : schedule.totalLength));
+        }
+        playback.PlayUntil(generator, origin);   // nothing new: no stretch
+        ASSERT_EQ(log.size(), schedule.tones.size());
+        std::vector<int16_t> joined;
+        int64_t next = origin;
+        for (const StretchOutput::Stretch& s : log) {
+            EXPECT_EQ(s.start, next);
+            EXPECT_EQ(s.rate, static_cast<uint32_t>(SoundOutput::kStreamRate));
+            next += static_cast<int64_t>(s.samples.size());
+            joined.insert(joined.end(), s.samples.begin(), s.samples.end());
+        }
+        BandRenderer whole(schedule, contest, 600, 9, 1);
+        std::vector<int16_t> expected(static_cast<size_t>(whole.TotalFrames()));
+        whole.Render(expected.data(), expected.size());
+        EXPECT_EQ(joined, expected);
+    }
+    TToneGen::SetOutputFactory(nullptr);
 }
