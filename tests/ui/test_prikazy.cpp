@@ -299,7 +299,7 @@ void TestPrikazy::helpWindowFollowsLinksAndGoesBack()
         // Every topic the program names exists, in both languages.
         for (const char* page : {"index.html", "hlavniokno.html", "nastaveni.html", "o_programu.html", "tabulky.html",
                                  "rychlost.html", "klicovani.html", "koch.html", "zvuk.html", "dekodovani.html",
-                                 "prosigny.html"}) {
+                                 "prosigny.html", "volacky.html"}) {
             QVERIFY2(help->OtevriTema(QString::fromLatin1(folder) + QLatin1Char('/') + QString::fromLatin1(page)), page);
             QVERIFY2(!browser->toPlainText().trimmed().isEmpty(), page);
         }
@@ -314,7 +314,7 @@ void TestPrikazy::helpWindowFollowsLinksAndGoesBack()
         help->OtevriTema(QString::fromLatin1(folder) + QStringLiteral("/index.html"));
         const QString contents = browser->toHtml();
         for (const char* page : {"rychlost.html", "klicovani.html", "koch.html", "zvuk.html", "dekodovani.html",
-                                 "prosigny.html"}) {
+                                 "prosigny.html", "volacky.html"}) {
             QVERIFY2(contents.contains(QStringLiteral("href=\"%1\"").arg(QString::fromLatin1(page))), page);
         }
         // Follow the first link of the contents (the main window page) from the keyboard.
