@@ -9,8 +9,7 @@ double Seconds(std::chrono::steady_clock::time_point t)
 {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
-// An observation older than this gives way to a newer one even when that reads the clock later.
-constexpr auto kObservationAge = std::chrono::seconds(1);
+
 } // namespace
 
 LineDriver::LineDriver(std::unique_ptr<KeyLineDevice> device, const LineTiming& timing, int rate)
@@ -45,12 +44,12 @@ void LineDriver::Observe(int64_t position)
 {
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(m_mutex);
-    // The stream's position moves in blocks: the reading that puts the clock furthest ahead is the
-    // freshest one.
-    const double candidate = static_cast<double>(position) - m_rate * Seconds(now);
-    if (!m_synced || candidate > m_offset || now - m_offsetAt > kObservationAge) {
-        m_offset = candidate;
-        m_offsetAt = now;
+    // The line keeps the steady clock while it keys: a transmitter's elements must have their
+    // lengths in real time, and a stream's position moves in blocks (and, without a sound card,
+    // falls behind on a busy machine). Between transmissions it takes up the stream's clock again.
+    const bool idle = !m_timeline.KeyOn() && !m_timeline.PttOn() && m_timeline.NextChange() < 0 && m_actions.empty();
+    if (!m_synced || idle) {
+        m_offset = static_cast<double>(position) - m_rate * Seconds(now);
         m_synced = true;
     }
     m_wake.notify_all();

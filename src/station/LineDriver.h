@@ -12,9 +12,10 @@
 #include "station/KeyLineDevice.h"
 
 // Runs the key line timeline on a device in real time. Times are samples of the sound stream's
-// clock; the driver follows that clock from observations of it (the stream's position at a
-// moment), so the line switches when its sample is due whether or not a sound device runs. Its
-// thread sleeps until the next change. Destroying the driver releases both lines.
+// clock, taken up from observations of it (the stream's position at a moment) whenever the line is
+// at rest; while it keys, the driver counts on the steady clock, so every element has its length in
+// real time whether or not a sound device runs. Its thread sleeps until the next change. Destroying
+// the driver releases both lines.
 class LineDriver
 {
 public:
@@ -60,6 +61,5 @@ private:
     bool m_quit = false;
     bool m_synced = false;
     double m_offset = 0;   // sample = m_offset + rate · seconds of the steady clock
-    std::chrono::steady_clock::time_point m_offsetAt;
     std::thread m_thread;
 };

@@ -198,7 +198,13 @@ void StationControl::PortLost()
 
 int64_t StationControl::Now()
 {
+    // The line's clock, which is the stream's at the start of a transmission.
     TToneGen* g = m_host.generator();
+    if (m_driver) {
+        if (g != nullptr)
+            m_driver->Observe(g->StreamPosition());
+        return m_driver->Now();
+    }
     return g != nullptr ? g->StreamPosition() : 0;
 }
 
@@ -287,9 +293,7 @@ void StationControl::Pump()
     TToneGen* g = m_host.generator();
     if (g == nullptr)
         return;
-    const int64_t now = g->StreamPosition();
-    if (m_driver)
-        m_driver->Observe(now);
+    const int64_t now = Now();
     std::vector<QueuedElement> elements;
     m_queue->Take(now + kLookAheadMs * kSamplesPerMs, elements);
     for (const QueuedElement& e : elements) {
