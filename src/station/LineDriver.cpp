@@ -1,6 +1,8 @@
 #include "station/LineDriver.h"
 
 #include <cmath>
+#include <pthread.h>
+#include <sched.h>
 #include <vector>
 
 namespace
@@ -155,6 +157,11 @@ bool LineDriver::PttOn() const
 
 void LineDriver::Loop()
 {
+    // A keyer keeps time before everything else when the system allows it (a real-time priority);
+    // otherwise it runs as any thread. It sleeps but for the moments it switches a line.
+    sched_param priority {};
+    priority.sched_priority = 10;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
     std::unique_lock lock(m_mutex);
     std::vector<LineChange> changes;
     std::vector<std::function<void()>> due;

@@ -35,6 +35,12 @@ public:
     void ReleaseAll() override {}
 };
 
+LineTiming Timing(const StationConfig& c, int requestedLeadMs)
+{
+    return {c.ptt, std::max(c.pttLeadMs, requestedLeadMs) * kSamplesPerMs, c.pttTailMs * kSamplesPerMs,
+            c.pttHangMs * kSamplesPerMs, int64_t(c.longestKeyDownS) * kRate};
+}
+
 QString PortMessage(SerialPort::Error error, const QString& port)
 {
     switch (error) {
@@ -134,10 +140,8 @@ void StationControl::Apply(const StationConfig& config)
         device = std::make_unique<SerialKeyLine>(m_port, config.keyLine, config.keyInverted, config.ptt);
     m_lineDevice = device != nullptr;
     if (device || config.server) {
-        const LineTiming timing {config.ptt, config.pttLeadMs * kSamplesPerMs, config.pttTailMs * kSamplesPerMs,
-                                 config.pttHangMs * kSamplesPerMs, int64_t(config.longestKeyDownS) * kRate};
-        m_driver = std::make_unique<LineDriver>(device ? std::move(device) : std::make_unique<NoKeyLine>(), timing,
-                                                kRate);
+        m_driver = std::make_unique<LineDriver>(device ? std::move(device) : std::make_unique<NoKeyLine>(),
+                                                Timing(config, 0), kRate);
         m_driver->OnLost([this] { QMetaObject::invokeMethod(this, [this] { PortLost(); }, Qt::QueuedConnection); });
         if (TToneGen* g = m_host.generator())
             m_driver->Observe(g->StreamPosition());
@@ -172,6 +176,14 @@ void StationControl::Apply(const StationConfig& config)
                                               "či chybný)."),
                                QString::fromStdString(config.serverAddress + ":" + std::to_string(config.serverPort))));
     }
+}
+
+void StationControl::ApplyPttDelay()
+{
+    // A logger's PTT delay lengthens the lead; it never shortens what the user set.
+    if (!m_driver || !m_lineDevice)
+        return;
+    m_driver->SetTiming(Timing(m_config, m_session.Parameters().pttDelayMs));
 }
 
 void StationControl::PortLost()
@@ -236,8 +248,11 @@ void StationControl::Datagram(const std::string& datagram)
 {
     if (!m_server)
         return;
-    const CwAction action = m_session.Handle(ParseCwRequest(datagram));
+    const CwRequest request = ParseCwRequest(datagram);
+    const CwAction action = m_session.Handle(request);
     const int64_t now = Now();
+    if (request.kind == CwRequestKind::PttDelay || request.kind == CwRequestKind::Reset)
+        ApplyPttDelay();
     switch (action.kind) {
     case CwAction::Send: {
         m_queue->Queue(action.message, now);

@@ -64,6 +64,7 @@ private:
     void Abort();
     void KeyIn(KeyElement element, bool down);
     void PortLost();
+    void ApplyPttDelay();
     int64_t Now();
 
     Host m_host;
