@@ -14,6 +14,35 @@ double Seconds(std::chrono::steady_clock::time_point t)
 
 } // namespace
 
+InheritingMutex::InheritingMutex()
+{
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT);
+    pthread_mutex_init(&m_mutex, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+}
+
+InheritingMutex::~InheritingMutex()
+{
+    pthread_mutex_destroy(&m_mutex);
+}
+
+void InheritingMutex::lock()
+{
+    pthread_mutex_lock(&m_mutex);
+}
+
+void InheritingMutex::unlock()
+{
+    pthread_mutex_unlock(&m_mutex);
+}
+
+bool InheritingMutex::try_lock()
+{
+    return pthread_mutex_trylock(&m_mutex) == 0;
+}
+
 LineDriver::LineDriver(std::unique_ptr<KeyLineDevice> device, const LineTiming& timing, int rate)
     : m_device(std::move(device))
     , m_rate(rate)

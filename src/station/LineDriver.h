@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 #include "core/station/KeyLineTimeline.h"
@@ -16,6 +17,23 @@
 // at rest; while it keys, the driver counts on the steady clock, so every element has its length in
 // real time whether or not a sound device runs. Its thread sleeps until the next change. Destroying
 // the driver releases both lines.
+// A mutex that lends its holder the priority of a thread waiting for it, so the GUI thread, holding
+// it for a moment on a busy machine, cannot keep the line's real-time thread waiting.
+class InheritingMutex
+{
+public:
+    InheritingMutex();
+    ~InheritingMutex();
+    InheritingMutex(const InheritingMutex&) = delete;
+    InheritingMutex& operator=(const InheritingMutex&) = delete;
+    void lock();
+    void unlock();
+    bool try_lock();
+
+private:
+    pthread_mutex_t m_mutex;
+};
+
 class LineDriver
 {
 public:
@@ -52,8 +70,8 @@ private:
 
     std::unique_ptr<KeyLineDevice> m_device;
     int m_rate;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
+    mutable InheritingMutex m_mutex;
+    std::condition_variable_any m_wake;
     KeyLineTimeline m_timeline;
     std::multimap<int64_t, std::function<void()>> m_actions;
     std::function<void()> m_lost;
