@@ -158,8 +158,12 @@ TEST(CrashRelease, AFatalSignalReleasesTheLineBeforeTheProcessDies)
         }
         int status = 0;
         waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << signal;
-        EXPECT_EQ(WTERMSIG(status), signal);
+        // The signal ends the process; under a sanitizer its own handler, run after ours, ends it
+        // with a failure status instead.
+        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) << signal;
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), signal);
+        }
         std::ifstream in(file);
         std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(all.find("key 1"), std::string::npos) << all;
