@@ -50,7 +50,8 @@ wait_port "$port" || { echo "Raviziv's server did not open" >&2; exit 1; }
 "$client" "$port" 'send:\e240' 'send:\ehdone' "send:$paris" sent 'reply:90' >"$work/replies"
 kill "${pids[0]}"
 echo "Raviziv (fake line, sample clock 96 kHz):"
-awk -v unit=2880 -v unitms=$unit_ms -v reply="$(awk '$1 == "reply" { print $3 }' "$work/replies")" '
+awk -v unit=2880 -v unitms=$unit_ms -v reply="$(awk '$1 == "reply" { print $3 }' "$work/replies")" \
+    -v sent="$(awk '$1 == "sent" { print $2 }' "$work/replies")" '
     $1 == "key" && $2 == 1 { if (up != "") { gap = $3 - up; if (gap > 5 * unit) { words++; if (gap == 7 * unit) exact++; if (min == "" || gap < min) min = gap; if (gap > max) max = gap } }
                              if (first == "") { first = $3; firstns = $4 } down = $3; downns = $4 }
     $1 == "key" && $2 == 0 { up = $3; upns = $4; d = ((upns - downns) / 1e6) - (up - down) / 96.0; if (d < 0) d = -d; if (d > worst) worst = d; if (d > 1) off1++; if (d > 5) off5++; elements++ }
@@ -60,7 +61,7 @@ awk -v unit=2880 -v unitms=$unit_ms -v reply="$(awk '$1 == "reply" { print $3 }'
         printf "  elements %d; keyed %.4f s by the sample clock (%+.3f %%), %.4f s by the steady clock (%+.3f %%)\n", elements, keyed, (keyed - 60) / 0.6, wall, (wall - 60) / 0.6
         printf "  word gaps %d, exactly 7 units: %d (shortest %.3f, longest %.3f units)\n", words, exact, min / unit, max / unit
         printf "  elements whose real length is off by more than 1 ms: %d, by more than 5 ms: %d; the largest by %.3f ms\n", off1, off5, worst
-        if (reply != "") printf "  reply %.3f ms after the last key-up\n", (reply - upns) / 1e6; else print "  no reply"
+        if (reply != "") printf "  reply %.3f ms after the last key-up; message to reply %.3f s\n", (reply - upns) / 1e6, (reply - sent) / 1e9; else print "  no reply"
     }' "$work/line.txt"
 
 # --- cwdaemon --------------------------------------------------------------------------------------

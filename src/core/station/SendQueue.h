@@ -32,6 +32,9 @@ struct DueReply
 class SendQueue
 {
 public:
+    // The most elements queued at once (about an hour of keying at 40 WPM); more are refused.
+    static constexpr size_t kMostElements = 200000;
+
     SendQueue(int rate, int64_t startDelay);
 
     void Queue(const CwMessage& message, int64_t now);

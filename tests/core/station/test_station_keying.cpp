@@ -213,6 +213,27 @@ TEST(SendQueue, AbortEmptiesTheQueueOrFinishesTheWordInWordMode)
     }
 }
 
+TEST(SendQueue, AFloodOfMessagesIsCutOffAtTheLimit)
+{
+    SendQueue q(1000, 100);
+    CwParameters p;
+    const std::string text(4096, 'E');   // a datagram's most: 4096 dots
+    int queued = 0;
+    while (queued < 100) {
+        q.Queue({text, p, std::nullopt}, 0);
+        ++queued;
+    }
+    std::vector<QueuedElement> out;
+    q.Take(INT64_MAX, out);
+    EXPECT_GE(out.size(), SendQueue::kMostElements);
+    EXPECT_LT(out.size(), SendQueue::kMostElements + text.size());
+    // Once it has been keyed, messages are taken again.
+    q.Queue({"E", p, std::nullopt}, out.back().start + 1);
+    out.clear();
+    q.Take(INT64_MAX, out);
+    EXPECT_EQ(out.size(), 1u);
+}
+
 TEST(SendQueue, FortyParisAtFortyWpmTakeSixtySeconds)
 {
     const int rate = 96000;
