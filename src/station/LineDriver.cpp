@@ -140,6 +140,13 @@ void LineDriver::HoldPtt(bool on, int64_t now)
     m_wake.notify_all();
 }
 
+void LineDriver::ExpectKeyDown(int64_t start)
+{
+    std::lock_guard lock(m_mutex);
+    m_timeline.ExpectKeyDown(start);
+    m_wake.notify_all();
+}
+
 void LineDriver::Release()
 {
     std::lock_guard lock(m_mutex);

@@ -51,6 +51,7 @@ public:
     void DropScheduled(int64_t now);
     void PermitLongKeyDown(int64_t start, int64_t end);
     void HoldPtt(bool on, int64_t now);
+    void ExpectKeyDown(int64_t start);
     // Both lines up at once; what was scheduled is forgotten.
     void Release();
 

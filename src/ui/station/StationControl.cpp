@@ -325,6 +325,9 @@ void StationControl::Pump()
         g->SetDuration(e.lengthMs);
         g->PlayAt(e.start);
     }
+    // What the queue holds beyond the look-ahead keeps PTT on through the pauses it bridges.
+    if (m_driver)
+        m_driver->ExpectKeyDown(m_queue->NextStart());
     if (m_queue->Idle(now))
         m_pump->stop();
 }

@@ -87,6 +87,23 @@ TEST(KeyLineTimeline, TuneMayOutlastTheLongestKeyDownOnlyWhereItAsked)
     EXPECT_EQ(t.Cuts(), 1);
 }
 
+TEST(KeyLineTimeline, AnAnnouncedKeyDownKeepsPttThroughTheHang)
+{
+    // A sender's next word is queued but not yet handed over when the tail runs out.
+    KeyLineTimeline t({true, 20, 30, 200, 1000});
+    t.Tone(100, 130);
+    t.ExpectKeyDown(300);
+    EXPECT_EQ(Changes(t, 299), (std::vector<LineChange> {{80, P, true}, {100, K, true}, {130, K, false}}));
+    t.Tone(300, 330);
+    t.ExpectKeyDown(-1);
+    EXPECT_EQ(Changes(t, 1000), (std::vector<LineChange> {{300, K, true}, {330, K, false}, {360, P, false}}));
+    // Announced too far ahead for the hang, it does not hold PTT.
+    t.Tone(1000, 1030);
+    t.ExpectKeyDown(1500);
+    EXPECT_EQ(Changes(t, 1499),
+              (std::vector<LineChange> {{980, P, true}, {1000, K, true}, {1030, K, false}, {1060, P, false}}));
+}
+
 TEST(KeyLineTimeline, PttRequestHoldsUntilWithdrawnAndTheTailEnds)
 {
     KeyLineTimeline t({true, 20, 30, 0, 1000});
