@@ -45,7 +45,7 @@ std::unique_ptr<CwDaemonServer> CwDaemonServer::Open(const std::string& address,
     sockaddr_in local {};
     local.sin_family = AF_INET;
     local.sin_port = htons(static_cast<uint16_t>(port));
-    if (port <= 0 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1) {
+    if (port < 0 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1) {
         error = "address";
         return nullptr;
     }

@@ -92,6 +92,13 @@ void KeyingOutput::Stop()
     m_inner->Stop();
 }
 
+void KeyingOutput::StopAt(int64_t sample)
+{
+    if (ToneListener* listener = s_listener)
+        listener->EndAt(sample);
+    m_inner->StopAt(sample);
+}
+
 void KeyingOutput::DropScheduled()
 {
     if (ToneListener* listener = s_listener)

@@ -14,6 +14,8 @@ public:
     // end is KeyLineTimeline::kOpenEnd for a sound that loops until stopped.
     virtual void Tone(int64_t start, int64_t end) = 0;
     virtual void Stop(int64_t now) = 0;
+    // What sounds at the sample ends there (a key released at its own moment).
+    virtual void EndAt(int64_t sample) = 0;
     virtual void DropScheduled(int64_t now) = 0;
 };
 
@@ -39,6 +41,10 @@ public:
     int64_t Position() const override { return m_inner->Position(); }
     bool ReadVolume(uint32_t& word, bool& separate) override { return m_inner->ReadVolume(word, separate); }
     void SetVolume(uint32_t word) override { m_inner->SetVolume(word); }
+    int64_t SampleAt(int64_t steadyMicros) const override { return m_inner->SampleAt(steadyMicros); }
+    void StopAt(int64_t sample) override;
+    void KeepOpen(bool keep) override { m_inner->KeepOpen(keep); }
+    bool Ready() override { return m_inner->Ready(); }
 
 private:
     std::unique_ptr<SoundOutput> m_inner;

@@ -1,6 +1,8 @@
 #include "station/LineDriver.h"
 
 #include <cmath>
+#include <pthread.h>
+#include <sched.h>
 #include <vector>
 
 namespace
@@ -9,9 +11,37 @@ double Seconds(std::chrono::steady_clock::time_point t)
 {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
-// An observation older than this gives way to a newer one even when that reads the clock later.
-constexpr auto kObservationAge = std::chrono::seconds(1);
+
 } // namespace
+
+InheritingMutex::InheritingMutex()
+{
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_setprotocol(&attributes, PTHREAD_PRIO_INHERIT);
+    pthread_mutex_init(&m_mutex, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+}
+
+InheritingMutex::~InheritingMutex()
+{
+    pthread_mutex_destroy(&m_mutex);
+}
+
+void InheritingMutex::lock()
+{
+    pthread_mutex_lock(&m_mutex);
+}
+
+void InheritingMutex::unlock()
+{
+    pthread_mutex_unlock(&m_mutex);
+}
+
+bool InheritingMutex::try_lock()
+{
+    return pthread_mutex_trylock(&m_mutex) == 0;
+}
 
 LineDriver::LineDriver(std::unique_ptr<KeyLineDevice> device, const LineTiming& timing, int rate)
     : m_device(std::move(device))
@@ -45,12 +75,12 @@ void LineDriver::Observe(int64_t position)
 {
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(m_mutex);
-    // The stream's position moves in blocks: the reading that puts the clock furthest ahead is the
-    // freshest one.
-    const double candidate = static_cast<double>(position) - m_rate * Seconds(now);
-    if (!m_synced || candidate > m_offset || now - m_offsetAt > kObservationAge) {
-        m_offset = candidate;
-        m_offsetAt = now;
+    // The line keeps the steady clock while it keys: a transmitter's elements must have their
+    // lengths in real time, and a stream's position moves in blocks (and, without a sound card,
+    // falls behind on a busy machine). Between transmissions it takes up the stream's clock again.
+    const bool idle = !m_timeline.KeyOn() && !m_timeline.PttOn() && m_timeline.NextChange() < 0 && m_actions.empty();
+    if (!m_synced || idle) {
+        m_offset = static_cast<double>(position) - m_rate * Seconds(now);
         m_synced = true;
     }
     m_wake.notify_all();
@@ -89,6 +119,13 @@ void LineDriver::Stop(int64_t now)
     m_wake.notify_all();
 }
 
+void LineDriver::EndAt(int64_t sample)
+{
+    std::lock_guard lock(m_mutex);
+    m_timeline.EndAt(sample);
+    m_wake.notify_all();
+}
+
 void LineDriver::DropScheduled(int64_t now)
 {
     std::lock_guard lock(m_mutex);
@@ -107,6 +144,13 @@ void LineDriver::HoldPtt(bool on, int64_t now)
     std::lock_guard lock(m_mutex);
     if (!m_isLost)
         m_timeline.HoldPtt(on, now);
+    m_wake.notify_all();
+}
+
+void LineDriver::ExpectKeyDown(int64_t start)
+{
+    std::lock_guard lock(m_mutex);
+    m_timeline.ExpectKeyDown(start);
     m_wake.notify_all();
 }
 
@@ -156,6 +200,11 @@ bool LineDriver::PttOn() const
 
 void LineDriver::Loop()
 {
+    // A keyer keeps time before everything else when the system allows it (a real-time priority);
+    // otherwise it runs as any thread. It sleeps but for the moments it switches a line.
+    sched_param priority {};
+    priority.sched_priority = 10;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
     std::unique_lock lock(m_mutex);
     std::vector<LineChange> changes;
     std::vector<std::function<void()>> due;

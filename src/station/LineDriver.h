@@ -6,15 +6,34 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 #include "core/station/KeyLineTimeline.h"
 #include "station/KeyLineDevice.h"
 
 // Runs the key line timeline on a device in real time. Times are samples of the sound stream's
-// clock; the driver follows that clock from observations of it (the stream's position at a
-// moment), so the line switches when its sample is due whether or not a sound device runs. Its
-// thread sleeps until the next change. Destroying the driver releases both lines.
+// clock, taken up from observations of it (the stream's position at a moment) whenever the line is
+// at rest; while it keys, the driver counts on the steady clock, so every element has its length in
+// real time whether or not a sound device runs. Its thread sleeps until the next change. Destroying
+// the driver releases both lines.
+// A mutex that lends its holder the priority of a thread waiting for it, so the GUI thread, holding
+// it for a moment on a busy machine, cannot keep the line's real-time thread waiting.
+class InheritingMutex
+{
+public:
+    InheritingMutex();
+    ~InheritingMutex();
+    InheritingMutex(const InheritingMutex&) = delete;
+    InheritingMutex& operator=(const InheritingMutex&) = delete;
+    void lock();
+    void unlock();
+    bool try_lock();
+
+private:
+    pthread_mutex_t m_mutex;
+};
+
 class LineDriver
 {
 public:
@@ -29,9 +48,11 @@ public:
 
     void Tone(int64_t start, int64_t end);
     void Stop(int64_t now);
+    void EndAt(int64_t sample);
     void DropScheduled(int64_t now);
     void PermitLongKeyDown(int64_t start, int64_t end);
     void HoldPtt(bool on, int64_t now);
+    void ExpectKeyDown(int64_t start);
     // Both lines up at once; what was scheduled is forgotten.
     void Release();
 
@@ -51,8 +72,8 @@ private:
 
     std::unique_ptr<KeyLineDevice> m_device;
     int m_rate;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
+    mutable InheritingMutex m_mutex;
+    std::condition_variable_any m_wake;
     KeyLineTimeline m_timeline;
     std::multimap<int64_t, std::function<void()>> m_actions;
     std::function<void()> m_lost;
@@ -60,6 +81,5 @@ private:
     bool m_quit = false;
     bool m_synced = false;
     double m_offset = 0;   // sample = m_offset + rate · seconds of the steady clock
-    std::chrono::steady_clock::time_point m_offsetAt;
     std::thread m_thread;
 };

@@ -40,10 +40,14 @@ grep -q ":$hexport " /proc/net/udp || fail "the server did not open port $port"
 grep -q '^reply hcq ' "$work/replies" || fail "no reply for the CQ: $(cat "$work/replies")"
 grep -q '^reply hrpt ' "$work/replies" || fail "no reply for the report: $(cat "$work/replies")"
 
-# An abort in the middle of a long message: keying stops, no reply.
+# An abort in the middle of a long message, once its keying has begun: keying stops, no reply.
 lines_before=$(wc -l <"$work/line.txt")
-"$client" "$port" 'send:\ehlong' 'send:PARIS PARIS PARIS PARIS PARIS PARIS' 'sleep:600' 'send:\e4' 'reply:3' \
-    >"$work/aborted"
+"$client" "$port" 'send:\ehlong' 'send:PARIS PARIS PARIS PARIS PARIS PARIS' || fail "the client failed"
+for _ in $(seq 200); do
+    (( $(tail -n +"$((lines_before + 1))" "$work/line.txt" | grep -c '^key 1') >= 3 )) && break
+    sleep 0.05
+done
+"$client" "$port" 'send:\e4' 'reply:3' >"$work/aborted"
 grep -q '^noreply' "$work/aborted" || fail "an aborted message was answered: $(cat "$work/aborted")"
 sleep 0.5
 kill "$pid"

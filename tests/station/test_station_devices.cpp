@@ -158,8 +158,12 @@ TEST(CrashRelease, AFatalSignalReleasesTheLineBeforeTheProcessDies)
         }
         int status = 0;
         waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << signal;
-        EXPECT_EQ(WTERMSIG(status), signal);
+        // The signal ends the process; under a sanitizer its own handler, run after ours, ends it
+        // with a failure status instead.
+        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) << signal;
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), signal);
+        }
         std::ifstream in(file);
         std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(all.find("key 1"), std::string::npos) << all;
@@ -248,6 +252,7 @@ public:
     void Observe(int64_t) override {}
     void Tone(int64_t start, int64_t end) override { events.push_back("tone " + std::to_string(start) + " " + std::to_string(end)); }
     void Stop(int64_t now) override { events.push_back("stop " + std::to_string(now)); }
+    void EndAt(int64_t sample) override { events.push_back("end " + std::to_string(sample)); }
     void DropScheduled(int64_t now) override { events.push_back("drop " + std::to_string(now)); }
     // As the wrapped output:
     void Play(const uint8_t*, size_t, uint64_t, bool, bool, int64_t) override { events.push_back("play"); }
@@ -256,6 +261,11 @@ public:
     int64_t Position() const override { return position; }
     bool ReadVolume(uint32_t&, bool&) override { return false; }
     void SetVolume(uint32_t) override {}
+    int64_t SampleAt(int64_t steadyMicros) const override { return steadyMicros / 10; }
+    void StopAt(int64_t sample) override { events.push_back("out end " + std::to_string(sample)); }
+    void KeepOpen(bool keep) override { events.push_back(keep ? "out keep" : "out free"); }
+    bool Ready() override { return ready; }
+    bool ready = false;
 };
 
 TEST(KeyingOutput, TellsTheListenerWhatSoundsWhenAndPassesEverythingOn)
@@ -269,16 +279,23 @@ TEST(KeyingOutput, TellsTheListenerWhatSoundsWhenAndPassesEverythingOn)
     output.Play(image.data(), image.size(), 1, false, false, 5000);
     output.Play(image.data(), image.size(), 1, false, false, SoundOutput::kNow);
     output.Play(image.data(), image.size(), 1, true, false, SoundOutput::kNow);
+    output.StopAt(1500);
     output.DropScheduled();
     output.Stop();
     KeyingOutput::SetListener(nullptr);
+    // The hand key's timing and the device's state are the wrapped output's.
+    EXPECT_EQ(output.SampleAt(123450), 12345);
+    EXPECT_FALSE(output.Ready());
+    output.KeepOpen(true);
     const std::vector<std::string> expected {
         "play",                                       // no listener: only passed on
         "tone 5000 7880", "play",
         "tone 1000 3880", "play",
         "tone 1000 " + std::to_string(KeyLineTimeline::kOpenEnd), "play",
+        "end 1500", "out end 1500",
         "drop 1000", "out drop",
         "stop 1000", "out stop",
+        "out keep",
     };
     EXPECT_EQ(r->events, expected);
 }

@@ -214,11 +214,11 @@ void TestStanice::fakeSerialPaddlesKeyTheKeyerWindow_data()
 
 // "K" from the port's status lines: on the paddles, a tap of the dash paddle, then the dot paddle
 // tapped while the dash sounds, then the dash paddle while the dot sounds (the keyer's memory keeps
-// the rhythm exact); on a straight key, held for each element.
+// the rhythm exact); on a straight key, held for each element at 6 WPM.
 void TestStanice::fakeSerialPaddlesKeyTheKeyerWindow()
 {
     QFETCH(bool, paddles);
-    NastaveniProgramu.DelkaTecky = 60;
+    NastaveniProgramu.DelkaTecky = paddles ? 60 : 200;
     NastaveniProgramu.VelikostPismen = 0;
     StationControl* station = Station();
     using Step = FakeKeyInput::Step;
@@ -226,9 +226,10 @@ void TestStanice::fakeSerialPaddlesKeyTheKeyerWindow()
         ? std::vector<Step> {{300ms, KeyElement::Dash, true}, {30ms, KeyElement::Dash, false},
                              {70ms, KeyElement::Dot, true},   {30ms, KeyElement::Dot, false},
                              {130ms, KeyElement::Dash, true}, {30ms, KeyElement::Dash, false}}
-        : std::vector<Step> {{300ms, KeyElement::Straight, true}, {180ms, KeyElement::Straight, false},
-                             {60ms, KeyElement::Straight, true},  {60ms, KeyElement::Straight, false},
-                             {60ms, KeyElement::Straight, true},  {180ms, KeyElement::Straight, false}};
+        // A slow hand: the key's thread keeps real time, and a busy machine must not blur a gap.
+        : std::vector<Step> {{300ms, KeyElement::Straight, true}, {600ms, KeyElement::Straight, false},
+                             {200ms, KeyElement::Straight, true}, {200ms, KeyElement::Straight, false},
+                             {200ms, KeyElement::Straight, true}, {600ms, KeyElement::Straight, false}};
     station->SetKeyInputForTesting(
         [script](KeyInputHandler handler) { return std::make_unique<FakeKeyInput>(script, std::move(handler)); });
     StationConfig config;
@@ -248,7 +249,7 @@ void TestStanice::fakeSerialPaddlesKeyTheKeyerWindow()
             before = m_recorder->entries.size();
             // The key input starts with the window open, as a user plugs in and keys.
             station->Apply(config);
-            QTest::qWait(2500);
+            QTest::qWait(paddles ? 2500 : 5000);
             decoded = FromCp1250(panel->decodedText()).trimmed();
             tones = m_recorder->entries.size() - before;
             const QString output = qEnvironmentVariable("RAVIZIV_TEST_OUTPUT");

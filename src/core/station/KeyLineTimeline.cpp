@@ -33,6 +33,16 @@ void KeyLineTimeline::Stop(int64_t now)
         m_keyEnd = std::min(m_keyEnd, std::max(now, m_keySince));
 }
 
+void KeyLineTimeline::EndAt(int64_t sample)
+{
+    for (auto& [start, end] : m_tones) {
+        if (start < sample && end > sample)
+            end = sample;
+    }
+    if (m_key && m_keyEnd > sample)
+        m_keyEnd = std::max(sample, m_keySince);
+}
+
 void KeyLineTimeline::DropScheduled(int64_t now)
 {
     m_tones.erase(m_tones.upper_bound(now), m_tones.end());
@@ -85,7 +95,10 @@ bool KeyLineTimeline::NextDue(Due& due) const
         const int64_t off = std::max({m_lastUp + m_timing.tail, m_pttRequestAt, m_pttSince});
         // PTT that went on for a key-down still to come waits for it.
         const bool keyedSince = m_lastUp >= m_pttSince;
-        if (!next || (keyedSince && start - m_lastUp > bridge && off < start)) {
+        // The next key-down: the first tone, or one a sender announced.
+        const bool coming = next || m_expected > m_lastUp;
+        const int64_t comingAt = next ? start : m_expected;
+        if (!coming || (keyedSince && comingAt - m_lastUp > bridge && off < comingAt)) {
             due = {{off, StationLine::Ptt, false}};
             return true;
         }
@@ -136,6 +149,7 @@ void KeyLineTimeline::Release(int64_t now, std::vector<LineChange>& out)
 {
     m_tones.clear();
     m_pttHeld = false;
+    m_expected = -1;
     m_permitEnd = m_permitStart;
     if (m_key) {
         m_key = false;

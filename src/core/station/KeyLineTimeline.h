@@ -54,12 +54,17 @@ public:
     void Tone(int64_t start, int64_t end);
     // Everything ends at now.
     void Stop(int64_t now);
+    // What sounds at the sample ends there; what starts later stays.
+    void EndAt(int64_t sample);
     // What has not started by now is dropped; what sounds goes on.
     void DropScheduled(int64_t now);
     // A key-down that starts within the span may last to its end (tuning).
     void PermitLongKeyDown(int64_t start, int64_t end);
     // PTT held on by request from now on, or no longer.
     void HoldPtt(bool on, int64_t now);
+    // A key-down is known to come at `start` although its tone is not handed over yet (a sender's
+    // queue); -1 when none is. The hang bridges a pause up to it as it does one up to a known tone.
+    void ExpectKeyDown(int64_t start) { m_expected = start; }
 
     // The changes due up to now, in order.
     void Advance(int64_t now, std::vector<LineChange>& out);
@@ -92,6 +97,7 @@ private:
     int64_t m_pttSince = 0;
     bool m_pttHeld = false;
     int64_t m_pttRequestAt = 0;           // when the request came or was withdrawn
+    int64_t m_expected = -1;
     int64_t m_permitStart = 0;
     int64_t m_permitEnd = 0;
     int m_cuts = 0;

@@ -27,6 +27,9 @@ void SendQueue::Begin(int64_t now)
 
 void SendQueue::Queue(const CwMessage& message, int64_t now)
 {
+    // A flood of datagrams would queue hours of keying: beyond the limit a message is refused.
+    if (m_elements.size() >= kMostElements)
+        return;
     Begin(now);
     const KeyedMessage keyed = KeyMessage(message.text, message.parameters);
     const long long id = m_messages++;

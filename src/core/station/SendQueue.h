@@ -32,6 +32,9 @@ struct DueReply
 class SendQueue
 {
 public:
+    // The most elements queued at once (about an hour of keying at 40 WPM); more are refused.
+    static constexpr size_t kMostElements = 200000;
+
     SendQueue(int rate, int64_t startDelay);
 
     void Queue(const CwMessage& message, int64_t now);
@@ -46,6 +49,8 @@ public:
     // Moves the replies due by now into out.
     void TakeReplies(int64_t now, std::vector<DueReply>& out);
 
+    // The start of the next element not yet taken, or -1.
+    int64_t NextStart() const { return m_elements.empty() ? -1 : m_elements.front().element.start; }
     bool Idle(int64_t now) const { return m_elements.empty() && m_replies.empty() && m_end <= now; }
     // Where the last queued element ends (0 before any).
     int64_t End() const { return m_end; }

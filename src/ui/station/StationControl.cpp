@@ -35,6 +35,12 @@ public:
     void ReleaseAll() override {}
 };
 
+LineTiming Timing(const StationConfig& c, int requestedLeadMs)
+{
+    return {c.ptt, std::max(c.pttLeadMs, requestedLeadMs) * kSamplesPerMs, c.pttTailMs * kSamplesPerMs,
+            c.pttHangMs * kSamplesPerMs, int64_t(c.longestKeyDownS) * kRate};
+}
+
 QString PortMessage(SerialPort::Error error, const QString& port)
 {
     switch (error) {
@@ -134,10 +140,8 @@ void StationControl::Apply(const StationConfig& config)
         device = std::make_unique<SerialKeyLine>(m_port, config.keyLine, config.keyInverted, config.ptt);
     m_lineDevice = device != nullptr;
     if (device || config.server) {
-        const LineTiming timing {config.ptt, config.pttLeadMs * kSamplesPerMs, config.pttTailMs * kSamplesPerMs,
-                                 config.pttHangMs * kSamplesPerMs, int64_t(config.longestKeyDownS) * kRate};
-        m_driver = std::make_unique<LineDriver>(device ? std::move(device) : std::make_unique<NoKeyLine>(), timing,
-                                                kRate);
+        m_driver = std::make_unique<LineDriver>(device ? std::move(device) : std::make_unique<NoKeyLine>(),
+                                                Timing(config, 0), kRate);
         m_driver->OnLost([this] { QMetaObject::invokeMethod(this, [this] { PortLost(); }, Qt::QueuedConnection); });
         if (TToneGen* g = m_host.generator())
             m_driver->Observe(g->StreamPosition());
@@ -174,6 +178,14 @@ void StationControl::Apply(const StationConfig& config)
     }
 }
 
+void StationControl::ApplyPttDelay()
+{
+    // A logger's PTT delay lengthens the lead; it never shortens what the user set.
+    if (!m_driver || !m_lineDevice)
+        return;
+    m_driver->SetTiming(Timing(m_config, m_session.Parameters().pttDelayMs));
+}
+
 void StationControl::PortLost()
 {
     if (!m_port && !m_driver)
@@ -198,7 +210,13 @@ void StationControl::PortLost()
 
 int64_t StationControl::Now()
 {
+    // The line's clock, which is the stream's at the start of a transmission.
     TToneGen* g = m_host.generator();
+    if (m_driver) {
+        if (g != nullptr)
+            m_driver->Observe(g->StreamPosition());
+        return m_driver->Now();
+    }
     return g != nullptr ? g->StreamPosition() : 0;
 }
 
@@ -220,6 +238,12 @@ void StationControl::Stop(int64_t now)
         m_driver->Stop(now);
 }
 
+void StationControl::EndAt(int64_t sample)
+{
+    if (m_driver)
+        m_driver->EndAt(sample);
+}
+
 void StationControl::DropScheduled(int64_t now)
 {
     if (m_driver)
@@ -230,8 +254,11 @@ void StationControl::Datagram(const std::string& datagram)
 {
     if (!m_server)
         return;
-    const CwAction action = m_session.Handle(ParseCwRequest(datagram));
+    const CwRequest request = ParseCwRequest(datagram);
+    const CwAction action = m_session.Handle(request);
     const int64_t now = Now();
+    if (request.kind == CwRequestKind::PttDelay || request.kind == CwRequestKind::Reset)
+        ApplyPttDelay();
     switch (action.kind) {
     case CwAction::Send: {
         m_queue->Queue(action.message, now);
@@ -287,9 +314,7 @@ void StationControl::Pump()
     TToneGen* g = m_host.generator();
     if (g == nullptr)
         return;
-    const int64_t now = g->StreamPosition();
-    if (m_driver)
-        m_driver->Observe(now);
+    const int64_t now = Now();
     std::vector<QueuedElement> elements;
     m_queue->Take(now + kLookAheadMs * kSamplesPerMs, elements);
     for (const QueuedElement& e : elements) {
@@ -306,6 +331,9 @@ void StationControl::Pump()
         g->SetDuration(e.lengthMs);
         g->PlayAt(e.start);
     }
+    // What the queue holds beyond the look-ahead keeps PTT on through the pauses it bridges.
+    if (m_driver)
+        m_driver->ExpectKeyDown(m_queue->NextStart());
     if (m_queue->Idle(now))
         m_pump->stop();
 }

@@ -54,6 +54,7 @@ public:
     void Observe(int64_t position) override;
     void Tone(int64_t start, int64_t end) override;
     void Stop(int64_t now) override;
+    void EndAt(int64_t sample) override;
     void DropScheduled(int64_t now) override;
 
 private:
@@ -64,6 +65,7 @@ private:
     void Abort();
     void KeyIn(KeyElement element, bool down);
     void PortLost();
+    void ApplyPttDelay();
     int64_t Now();
 
     Host m_host;

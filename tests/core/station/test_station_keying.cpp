@@ -76,6 +76,24 @@ TEST(KeyLineTimeline, ChangesComeOnlyWhenDueAndLiveTonesExtendTheKeyDown)
     EXPECT_EQ(Changes(t, 1000), (std::vector<LineChange> {{180, K, false}, {210, P, false}}));
 }
 
+TEST(KeyLineTimeline, AHandKeysReleaseEndsTheKeyDownAtItsOwnSample)
+{
+    // Released before its press was reached: the key-down still keeps its length.
+    KeyLineTimeline early({false, 0, 0, 0, 1000});
+    early.Tone(100, KeyLineTimeline::kOpenEnd);
+    early.EndAt(160);
+    EXPECT_EQ(Changes(early, 1000), (std::vector<LineChange> {{100, K, true}, {160, K, false}}));
+    // Released while down; a press scheduled after the release stays.
+    KeyLineTimeline down({false, 0, 0, 0, 1000});
+    down.Tone(100, KeyLineTimeline::kOpenEnd);
+    EXPECT_EQ(Changes(down, 120), (std::vector<LineChange> {{100, K, true}}));
+    down.Tone(300, KeyLineTimeline::kOpenEnd);
+    down.EndAt(200);
+    down.EndAt(350);
+    EXPECT_EQ(Changes(down, 1000),
+              (std::vector<LineChange> {{200, K, false}, {300, K, true}, {350, K, false}}));
+}
+
 TEST(KeyLineTimeline, TuneMayOutlastTheLongestKeyDownOnlyWhereItAsked)
 {
     KeyLineTimeline t({false, 0, 0, 0, 500});
@@ -85,6 +103,23 @@ TEST(KeyLineTimeline, TuneMayOutlastTheLongestKeyDownOnlyWhereItAsked)
     EXPECT_EQ(Changes(t, 100000),
               (std::vector<LineChange> {{100, K, true}, {3100, K, false}, {4000, K, true}, {4500, K, false}}));
     EXPECT_EQ(t.Cuts(), 1);
+}
+
+TEST(KeyLineTimeline, AnAnnouncedKeyDownKeepsPttThroughTheHang)
+{
+    // A sender's next word is queued but not yet handed over when the tail runs out.
+    KeyLineTimeline t({true, 20, 30, 200, 1000});
+    t.Tone(100, 130);
+    t.ExpectKeyDown(300);
+    EXPECT_EQ(Changes(t, 299), (std::vector<LineChange> {{80, P, true}, {100, K, true}, {130, K, false}}));
+    t.Tone(300, 330);
+    t.ExpectKeyDown(-1);
+    EXPECT_EQ(Changes(t, 1000), (std::vector<LineChange> {{300, K, true}, {330, K, false}, {360, P, false}}));
+    // Announced too far ahead for the hang, it does not hold PTT.
+    t.Tone(1000, 1030);
+    t.ExpectKeyDown(1500);
+    EXPECT_EQ(Changes(t, 1499),
+              (std::vector<LineChange> {{980, P, true}, {1000, K, true}, {1030, K, false}, {1060, P, false}}));
 }
 
 TEST(KeyLineTimeline, PttRequestHoldsUntilWithdrawnAndTheTailEnds)
@@ -211,6 +246,27 @@ TEST(SendQueue, AbortEmptiesTheQueueOrFinishesTheWordInWordMode)
         EXPECT_LT(out[0].start, 600) << wordMode;
         EXPECT_GE(out[0].start, 200) << wordMode;
     }
+}
+
+TEST(SendQueue, AFloodOfMessagesIsCutOffAtTheLimit)
+{
+    SendQueue q(1000, 100);
+    CwParameters p;
+    const std::string text(4096, 'E');   // a datagram's most: 4096 dots
+    int queued = 0;
+    while (queued < 100) {
+        q.Queue({text, p, std::nullopt}, 0);
+        ++queued;
+    }
+    std::vector<QueuedElement> out;
+    q.Take(INT64_MAX, out);
+    EXPECT_GE(out.size(), SendQueue::kMostElements);
+    EXPECT_LT(out.size(), SendQueue::kMostElements + text.size());
+    // Once it has been keyed, messages are taken again.
+    q.Queue({"E", p, std::nullopt}, out.back().start + 1);
+    out.clear();
+    q.Take(INT64_MAX, out);
+    EXPECT_EQ(out.size(), 1u);
 }
 
 TEST(SendQueue, FortyParisAtFortyWpmTakeSixtySeconds)
