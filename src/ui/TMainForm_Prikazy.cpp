@@ -27,6 +27,7 @@
 #include "koch/KochStranka.h"
 #include "platform/Texts.h"
 #include "velkytext/VelkySoubor.h"
+#include "window/Shortcuts.h"
 
 namespace
 {
@@ -187,6 +188,8 @@ void TMainForm::ZmenaStranky(QObject* Sender)
     for (const char* name : {"menuVybrat", "menuNova", "menuUpravit", "menuSmazat", "menuNahoru", "menuDolu"}) {
         menu(name)->setEnabled(tables);
     }
+    const QWidget* page = pageControl->currentWidget();
+    AssignShortcuts(this, page == nullptr || !page->property("ownsFunctionKeys").toBool());
 }
 
 void TMainForm::ZmenaVelikosti(QObject*)

@@ -89,6 +89,8 @@ CallsignPage::CallsignPage(CallsignHost host, QWidget* parent)
     setObjectName(QStringLiteral("tabVolacky"));
     // The main window keeps its main tool bar on this page.
     setProperty("keepsMainBar", true);
+    // F6 replays the call here.
+    setProperty("ownsFunctionKeys", true);
     auto* main = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     main->addLayout(top, 1);

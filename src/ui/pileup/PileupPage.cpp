@@ -151,6 +151,8 @@ PileupPage::PileupPage(PileupHost& host, QWidget* parent)
     setObjectName(QStringLiteral("tabPileup"));
     // The main window keeps its main bar on this page.
     setProperty("keepsMainBar", true);
+    // F1 to F8 are the logger's messages here.
+    setProperty("ownsFunctionKeys", true);
     auto* main = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
 

@@ -20,11 +20,14 @@ const struct
 };
 } // namespace
 
-void AssignShortcuts(QWidget* window)
+void AssignShortcuts(QWidget* window, bool functionKeys)
 {
     for (const auto& s : kShortcuts) {
         if (auto* action = window->findChild<QAction*>(QString::fromLatin1(s.action))) {
-            action->setShortcut(QKeySequence(QString::fromLatin1(s.keys), QKeySequence::PortableText));
+            const QKeySequence keys(QString::fromLatin1(s.keys), QKeySequence::PortableText);
+            const int key = keys.isEmpty() ? 0 : keys[0].key();
+            const bool functionKey = key >= Qt::Key_F1 && key <= Qt::Key_F35;
+            action->setShortcut(functionKey && !functionKeys ? QKeySequence() : keys);
         }
     }
 }

@@ -83,12 +83,12 @@ TEST(KeyLineTimeline, AHandKeysReleaseEndsTheKeyDownAtItsOwnSample)
     early.Tone(100, KeyLineTimeline::kOpenEnd);
     early.EndAt(160);
     EXPECT_EQ(Changes(early, 1000), (std::vector<LineChange> {{100, K, true}, {160, K, false}}));
-    // Released while down; a press scheduled after the release stays.
+    // Released while down, pressed again after the release; a later release leaves earlier ones as they were.
     KeyLineTimeline down({false, 0, 0, 0, 1000});
     down.Tone(100, KeyLineTimeline::kOpenEnd);
     EXPECT_EQ(Changes(down, 120), (std::vector<LineChange> {{100, K, true}}));
-    down.Tone(300, KeyLineTimeline::kOpenEnd);
     down.EndAt(200);
+    down.Tone(300, KeyLineTimeline::kOpenEnd);
     down.EndAt(350);
     EXPECT_EQ(Changes(down, 1000),
               (std::vector<LineChange> {{200, K, false}, {300, K, true}, {350, K, false}}));
