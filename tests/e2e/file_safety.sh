@@ -17,13 +17,19 @@ run() {
 }
 
 # Memory runs out: a 100 MB text in 400 MB of address space. A message and status 8, no output.
-head -c 100000000 /dev/zero | tr '\0' 'e' >"$work/big.txt"
-(ulimit -v 400000; run -CONFIG:"$work/r.ini" -READONLY -TEXTTOMORSE "$work/big.txt" "$work/big.morse")
-status=$?
-rm -f "$work/big.txt"
-[[ $status -eq 8 ]] || fail "out of memory: status $status, expected 8; $(tail -3 "$work/stderr")"
-grep -qF "raviziv: Pro tuto operaci není dost paměti." "$work/stderr" || fail "out of memory: $(cat "$work/stderr")"
-[[ ! -e "$work/big.morse" ]] || fail "out of memory: an output file was written"
+# AddressSanitizer reserves terabytes of shadow memory at start, so a limit on the address space
+# stops a sanitizer build before it runs: that build skips this case.
+if ldd "$binary" | grep -q libasan; then
+    echo "out of memory: skipped (AddressSanitizer build)"
+else
+    head -c 100000000 /dev/zero | tr '\0' 'e' >"$work/big.txt"
+    (ulimit -v 400000; run -CONFIG:"$work/r.ini" -READONLY -TEXTTOMORSE "$work/big.txt" "$work/big.morse")
+    status=$?
+    rm -f "$work/big.txt"
+    [[ $status -eq 8 ]] || fail "out of memory: status $status, expected 8; $(tail -3 "$work/stderr")"
+    grep -qF "raviziv: Pro tuto operaci není dost paměti." "$work/stderr" || fail "out of memory: $(cat "$work/stderr")"
+    [[ ! -e "$work/big.morse" ]] || fail "out of memory: an output file was written"
+fi
 
 # An output file nobody may write is left as it is, also for root.
 echo "keep" >"$work/out.txt"
