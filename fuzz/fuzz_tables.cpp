@@ -49,8 +49,14 @@ void CheckLoaders(std::string_view bytes, const TNastaveniProgramu& nastaveni, c
     Tabulka nactena;
     nactena.Radky.push_back({"x", "y", "z"});
     const TVysledekNacteni a = NactiAbecedu(nactena, file.Path(), false, nastaveni);
-    FUZZ_CHECK(a.Stav == TStavNacteni::Nacteno && static_cast<size_t>(a.PocetRadku) == abeceda.Radky.size());
-    FUZZ_CHECK(nactena.Radky == abeceda.Radky);
+    if (a.Stav == TStavNacteni::Nacteno) {
+        FUZZ_CHECK(static_cast<size_t>(a.PocetRadku) == abeceda.Radky.size());
+        FUZZ_CHECK(nactena.Radky == abeceda.Radky);
+    } else {
+        // An alphabet without a single character and its code is refused; the table stays as it was.
+        FUZZ_CHECK(a.Stav == TStavNacteni::ChybaCteni && nactena.Radky.size() == 1 && nactena.Radky[0][0] == "x");
+        nactena.Radky = abeceda.Radky;
+    }
     NactiAbecedu(nactena, file.Path(), true, nastaveni);
     FUZZ_CHECK(nactena.Radky.size() == 2 * abeceda.Radky.size());
     Tabulka q;

@@ -58,7 +58,8 @@ bool ReadLine(std::string_view line, CallsHistory& history)
         for (size_t i = 3; i < f.size(); ++i) {
             // "<c>=<right>/<wrong>/<ms>": the character is one byte and may itself be "=" or "/".
             const std::string_view field = f[i];
-            if (field.size() < 7 || field[1] != '=')
+            // A NUL is no character a drill plays, and a record could not write it back.
+            if (field.size() < 7 || field[1] != '=' || field[0] == '\0')
                 return false;
             IcrCharacter c;
             c.character = field[0];

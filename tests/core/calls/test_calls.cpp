@@ -295,6 +295,7 @@ TEST(CallsHistory, ACorruptFileIsNeverRewritten)
         std::string(kCallsHistoryHeader) + "\r\nrun\tJana\t2026\t10\t20\t41\t40\t20\r\n",      // more right than calls
         std::string(kCallsHistoryHeader) + "\r\nicr\tJana\t2026\tA=1/2\r\n",
         std::string(kCallsHistoryHeader) + "\r\nicr\tJana\t2026\tA=1/2/-5\r\n",
+        std::string(kCallsHistoryHeader) + "\r\nicr\tJana\t2026\t" + std::string(1, '\0') + "=1/2/300\r\n",   // a NUL character
         std::string(kCallsHistoryHeader) + "\r\nqso\tJana\t2026\r\n",
     };
     for (const std::string& content : cases) {
