@@ -12,30 +12,11 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "platform/ChartViews.h"
 #include "platform/Texts.h"
 
 namespace
 {
-QChartView* NewChart(QWidget* parent, const char* name)
-{
-    auto* view = new QChartView(new QChart, parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(260, 200);
-    view->chart()->setMargins(QMargins(4, 4, 4, 4));
-    view->chart()->legend()->setAlignment(Qt::AlignBottom);
-    return view;
-}
-
-void Clear(QChart* chart)
-{
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-}
-
 QValueAxis* ValueAxis(QChart* chart, Qt::Alignment side, double top, const QString& title)
 {
     auto* axis = new QValueAxis;
@@ -49,8 +30,8 @@ QValueAxis* ValueAxis(QChart* chart, Qt::Alignment side, double top, const QStri
 } // namespace
 
 CallsCharts::CallsCharts(QWidget* parent)
-    : m_runs(NewChart(parent, "chartVolackyPrubeh"))
-    , m_icr(NewChart(parent, "chartVolackyIcr"))
+    : m_runs(NewChartView(parent, "chartVolackyPrubeh", 200, true))
+    , m_icr(NewChartView(parent, "chartVolackyIcr", 200, true))
 {
 }
 
@@ -58,7 +39,7 @@ void CallsCharts::Show(const std::vector<CallRunRecord>& runs, const std::vector
 {
     // Score and top speed over time.
     QChart* chart = m_runs->chart();
-    Clear(chart);
+    ClearChart(chart);
     chart->setTitle(TranslateString(QStringLiteral("Skóre a nejvyšší rychlost")));
     auto* time = new QDateTimeAxis;
     time->setTickCount(4);
@@ -111,7 +92,7 @@ void CallsCharts::Show(const std::vector<CallRunRecord>& runs, const std::vector
 
     // Reaction time per character.
     chart = m_icr->chart();
-    Clear(chart);
+    ClearChart(chart);
     chart->setTitle(TranslateString(QStringLiteral("ICR: průměrná reakce na znak (ms)")));
     auto* clean = new QBarSet(TranslateString(QStringLiteral("Bez chyb")));
     clean->setColor(QColor(70, 130, 180));

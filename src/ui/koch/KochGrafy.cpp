@@ -11,21 +11,11 @@
 #include <QValueAxis>
 #include <map>
 
+#include "platform/ChartViews.h"
 #include "platform/Texts.h"
 
 namespace
 {
-QChartView* NovyGraf(QWidget* parent, const char* name)
-{
-    auto* view = new QChartView(new QChart, parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(260, 200);
-    view->chart()->setMargins(QMargins(4, 4, 4, 4));
-    view->chart()->legend()->setAlignment(Qt::AlignBottom);
-    return view;
-}
-
 // Neighbouring lessons get clearly different colours.
 QColor BarvaLekce(int lekce)
 {
@@ -48,8 +38,8 @@ QValueAxis* OsaProcent(QChart* chart)
 } // namespace
 
 KochGrafy::KochGrafy(QWidget* parent)
-    : m_prubeh(NovyGraf(parent, "chartKochPrubeh"))
-    , m_znaky(NovyGraf(parent, "chartKochZnaky"))
+    : m_prubeh(NewChartView(parent, "chartKochPrubeh", 200, true))
+    , m_znaky(NewChartView(parent, "chartKochZnaky", 200, true))
 {
 }
 
@@ -57,11 +47,7 @@ void KochGrafy::Ukaz(const std::vector<ZaznamKoch>& zaznamy, const std::vector<s
 {
     // Accuracy over time.
     QChart* chart = m_prubeh->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* osa : chart->axes()) {
-        chart->removeAxis(osa);
-        delete osa;
-    }
+    ClearChart(chart);
     chart->setTitle(TranslateString(QStringLiteral("Úspěšnost tréninků")));
     // Sessions by their number: the sessions of one evening stay apart, weeks without one take no room.
     auto* cisla = new QValueAxis;
@@ -109,11 +95,7 @@ void KochGrafy::Ukaz(const std::vector<ZaznamKoch>& zaznamy, const std::vector<s
 
     // Recent accuracy per character.
     chart = m_znaky->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* osa : chart->axes()) {
-        chart->removeAxis(osa);
-        delete osa;
-    }
+    ClearChart(chart);
     chart->setTitle(FormatMessage(QStringLiteral("Úspěšnost znaků v posledních %s trénincích"),
                                   QString::number(posledni)));
     const std::vector<PocetZnaku> nedavne

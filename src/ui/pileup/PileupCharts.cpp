@@ -13,30 +13,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ChartViews.h"
 #include "platform/Texts.h"
 
 namespace
 {
-QChartView* NewChart(QWidget* parent, const char* name)
-{
-    auto* view = new QChartView(new QChart, parent);
-    view->setObjectName(QString::fromLatin1(name));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(260, 190);
-    view->chart()->setMargins(QMargins(4, 4, 4, 4));
-    view->chart()->legend()->hide();
-    return view;
-}
-
-void Clear(QChart* chart)
-{
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-}
-
 // A round upper end for an axis that starts at 0.
 double NiceTop(double top)
 {
@@ -54,15 +35,15 @@ double NiceTop(double top)
 } // namespace
 
 PileupCharts::PileupCharts(QWidget* parent)
-    : m_rate(NewChart(parent, "chartPileupRate"))
-    , m_scores(NewChart(parent, "chartPileupSkore"))
+    : m_rate(NewChartView(parent, "chartPileupRate", 190, false))
+    , m_scores(NewChartView(parent, "chartPileupSkore", 190, false))
 {
 }
 
 void PileupCharts::ShowRate(const std::vector<double>& perHour, double binMinutes)
 {
     QChart* chart = m_rate->chart();
-    Clear(chart);
+    ClearChart(chart);
     chart->setTitle(TranslateString(QStringLiteral("Spojení za hodinu")));
     auto* set = new QBarSet(TranslateString(QStringLiteral("Spojení za hodinu")));
     set->setColor(QColor(70, 130, 180));
@@ -93,7 +74,7 @@ void PileupCharts::ShowRate(const std::vector<double>& perHour, double binMinute
 void PileupCharts::ShowScores(const std::vector<PileupResult>& results)
 {
     QChart* chart = m_scores->chart();
-    Clear(chart);
+    ClearChart(chart);
     chart->setTitle(TranslateString(QStringLiteral("Skóre v čase")));
     auto* time = new QDateTimeAxis;
     time->setTickCount(4);
