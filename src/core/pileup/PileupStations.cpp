@@ -1,5 +1,7 @@
 #include "core/pileup/PileupStations.h"
 
+#include "core/pileup/CallExchange.h"
+
 #include <algorithm>
 #include <array>
 
@@ -8,7 +10,7 @@ namespace
 constexpr std::array kStates = { "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL", "IN",
                                  "IA", "KS", "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV",
                                  "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN",
-                                 "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY", "ON", "QC", "BC", "AB", "MB", "NS" };
+                                 "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY", "ON", "QC", "BC", "AB", "MB", "NS", "SK", "NB", "NT" };
 constexpr std::array kNames = { "AL",  "ANN", "BOB", "BILL", "DAN", "DAVE", "ED",  "FRED", "GARY", "HANS", "IVAN",
                                 "JAN", "JIM", "JOE", "JOHN", "KEN", "LEE",  "MIKE", "NICK", "OLGA", "PAT",  "PETR",
                                 "RON", "SAM", "STAN", "SUE", "TOM", "TONY", "VIC", "WALT", "YURI", "ZDENEK" };
@@ -80,6 +82,6 @@ SimStation MakeStation(int id, const std::string& call, ExchangeKind kind, const
     s.habits.needsRepeat = DrawChance(random, mix.needsRepeat);
     s.habits.lid = DrawChance(random, mix.lid);
     s.habits.returnsAsDupe = DrawChance(random, mix.returnsAsDupe);
-    s.exchange = DrawExchange(kind, random);
+    s.exchange = DrawExchangeForCall(kind, call, random);
     return s;
 }

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "core/paths/ProgramPaths.h"
+#include "core/pileup/CallExchange.h"
 #include "core/pileup/LogExport.h"
 #include "core/pileup/PileupKeying.h"
 #include "core/pileup/PileupMixer.h"
@@ -397,7 +398,14 @@ std::string PileupPage::MyExchange() const
         std::snprintf(number, sizeof number, "%03d", static_cast<int>(m_log.size()) + 1);
         return number;
     }
-    return ToCp1250(ContestText(m_myExchange->text()).simplified());
+    const std::string typed = ToCp1250(ContestText(m_myExchange->text()).simplified());
+    if (typed.empty() && Exchange() == ExchangeKind::Zone) {
+        // Left empty, the zone is the one the own call lies in.
+        if (const int zone = CqZoneOfCall(ToCp1250(ContestText(m_myCall->text()).simplified())); zone > 0) {
+            return std::to_string(zone);
+        }
+    }
+    return typed;
 }
 
 MessageFields PileupPage::Fields() const
