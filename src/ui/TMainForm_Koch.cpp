@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 #include "koch/KochStranka.h"
+#include "window/WindowPlacement.h"
 
 void TMainForm::KochovaMetoda(QObject*)
 {
@@ -12,6 +13,7 @@ void TMainForm::KochovaMetoda(QObject*)
     }
     pageControl->setTabVisible(pageControl->indexOf(tabKoch), true);
     pageControl->setCurrentWidget(tabKoch);
+    GrowToShow(tabKoch);
     ZmenaStranky(tabKoch);
     tabKoch->Otevri();
 }

@@ -12,6 +12,7 @@
 #include "pileup/PileupTrainer.h"
 #include "platform/ImageList.h"
 #include "sound/DeferredOutput.h"
+#include "window/WindowPlacement.h"
 
 namespace
 {
@@ -73,6 +74,7 @@ void AddPileupTrainer(TMainForm* form, QMenu* quizMenu)
         }
         tabs->setTabVisible(tabs->indexOf(page), true);
         tabs->setCurrentWidget(page);
+        GrowToShow(page);
         page->Open();
     });
 }

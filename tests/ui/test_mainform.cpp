@@ -41,6 +41,7 @@ private slots:
     void closingDuringTheStartUpTranslationEndsTheRun();
     void opensWholeWithTheFocusInTheSourceAndKeepsItsPlace();
     void commandsHaveKeysAndNoKeyIsTakenTwice();
+    void trainerPagesGetTheRoomTheyAskFor();
 };
 
 void TestMainForm::startsWithNamedControlsInTheirInitialState()
@@ -394,3 +395,25 @@ void TestMainForm::commandsHaveKeysAndNoKeyIsTakenTwice()
 
 QTEST_MAIN(TestMainForm)
 #include "test_mainform.moc"
+
+void TestMainForm::trainerPagesGetTheRoomTheyAskFor()
+{
+    TestFolder folder;
+    TMainForm::setProgramFolderForTesting(folder.path());
+    for (const char* menuName : { "menuKoch", "menuVolacky", "menuPileup" }) {
+        TMainForm form;
+        VytvorDialogy(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* action = form.findChild<QAction*>(QString::fromLatin1(menuName));
+        QVERIFY2(action != nullptr, menuName);
+        action->trigger();
+        QApplication::processEvents();
+        QWidget* page = form.pageControl->currentWidget();
+        // The window grows until the page has its room, or fills the screen.
+        const QSize screen = form.screen()->availableGeometry().size();
+        QVERIFY2(page->width() >= page->sizeHint().width() || form.width() >= screen.width(), menuName);
+        QVERIFY2(page->height() >= page->sizeHint().height() || form.height() >= screen.height(), menuName);
+        form.close();
+    }
+}

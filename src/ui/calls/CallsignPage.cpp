@@ -1,4 +1,5 @@
 #include "calls/CallsignPage.h"
+#include "window/WindowPlacement.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -622,6 +623,7 @@ CallsignPage* InstallCallsignTrainer(QMenu* quizMenu, QTabWidget* pages, Callsig
             pages->addTab(page, page->windowTitle());
         pages->setTabVisible(pages->indexOf(page), true);
         pages->setCurrentWidget(page);
+        GrowToShow(page);
         page->Open();
     });
     return page;

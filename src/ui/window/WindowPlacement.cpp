@@ -67,3 +67,24 @@ void WindowPlacement::Save() const
     VlastniNastaveni.SetInt(kSekce, "Vyska", kde.height(), m_start.height());
     VlastniNastaveni.SetBool(kSekce, "Maximalizovane", maximalizovane, false);
 }
+
+void GrowToShow(QWidget* page)
+{
+    QWidget* window = page->window();
+    if (window == page || window->isMaximized() || window->isFullScreen()) {
+        return;
+    }
+    const QSize missing = (page->sizeHint() - page->size()).expandedTo(QSize(0, 0));
+    if (missing.width() == 0 && missing.height() == 0) {
+        return;
+    }
+    QRect kde(window->pos(), window->size() + missing);
+    const QRect cil = Dostupne(kde);
+    if (cil.isValid()) {
+        kde.setSize(kde.size().boundedTo(cil.size()));
+        kde.moveLeft(std::clamp(kde.left(), cil.left(), cil.right() + 1 - kde.width()));
+        kde.moveTop(std::clamp(kde.top(), cil.top(), cil.bottom() + 1 - kde.height()));
+    }
+    window->resize(kde.size());
+    window->move(kde.topLeft());
+}

@@ -24,3 +24,7 @@ private:
     QWidget* m_window;
     QRect m_start;      // where this run opened the window
 };
+
+// Grows the window that holds `page` (a page just shown in it) so that the page gets the room its
+// layout asks for, as far as the screen allows; a maximized or large enough window stays as it is.
+void GrowToShow(QWidget* page);
