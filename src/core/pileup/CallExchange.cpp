@@ -1,17 +1,14 @@
 #include "core/pileup/CallExchange.h"
 
+#include "core/pileup/ContestLog.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <optional>
 #include <vector>
 
 namespace
 {
-bool IsLetter(char c)
-{
-    return c >= 'A' && c <= 'Z';
-}
-
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -83,31 +80,23 @@ constexpr std::array<std::string_view, 10> kUsaStates = {
 };
 constexpr std::array<std::string_view, 10> kCanadaProvinces = { "", "NS", "QC", "ON", "MB", "SK", "AB", "BC", "NT", "NB" };
 
-bool IsSuffixPart(std::string_view part)
+struct CallOrigin
 {
-    static constexpr std::array kSuffixes = { "P", "M", "MM", "AM", "QRP", "A", "B" };
-    return std::find(kSuffixes.begin(), kSuffixes.end(), part) != kSuffixes.end();
-}
+    std::string prefix;   // as the prefix contests count it ("OK1", "W6" of K1ABC/6, "DL0" of DL/OK1ABC)
+    int areaDigit = -1;
+};
 
-// The prefix of a call proper: everything up to its call-area digit (the last digit that only
-// letters follow), as OK1 of OK1ABC, 9A1 of 9A1AA, 2E0 of 2E0XYZ.
-std::optional<CallOrigin> OriginOfPlainCall(std::string_view call)
+std::optional<CallOrigin> OriginOfCall(std::string_view call)
 {
-    if (call.size() < 3) {
+    if (std::none_of(call.begin(), call.end(), IsDigit)) {
         return std::nullopt;
     }
-    size_t digitAt = std::string_view::npos;
-    for (size_t i = 1; i + 1 < call.size(); ++i) {
-        if (IsDigit(call[i]) && std::all_of(call.begin() + static_cast<std::ptrdiff_t>(i) + 1, call.end(), IsLetter)) {
-            digitAt = i;
-            break;
-        }
-    }
-    if (digitAt == std::string_view::npos
-        || !std::all_of(call.begin(), call.end(), [](char c) { return IsLetter(c) || IsDigit(c); })) {
+    std::string prefix = WpxPrefix(call);
+    if (prefix.empty()) {
         return std::nullopt;
     }
-    return CallOrigin{ std::string(call.substr(0, digitAt + 1)), call[digitAt] - '0' };
+    const int digit = IsDigit(prefix.back()) ? prefix.back() - '0' : -1;
+    return CallOrigin{ std::move(prefix), digit };
 }
 
 const ZoneRule* RuleFor(std::string_view prefix)
@@ -132,42 +121,6 @@ bool IsCanadaRule(const ZoneRule* rule)
     return rule != nullptr && rule->byDigit == kCanadaZones;
 }
 } // namespace
-
-std::optional<CallOrigin> OriginOfCall(std::string_view call)
-{
-    std::vector<std::string_view> parts;
-    for (size_t start = 0; start <= call.size();) {
-        const size_t slash = std::min(call.find('/', start), call.size());
-        parts.push_back(call.substr(start, slash - start));
-        start = slash + 1;
-    }
-    if (parts.size() > 3 || std::any_of(parts.begin(), parts.end(), [](std::string_view p) { return p.empty(); })) {
-        return std::nullopt;
-    }
-    // The call proper is the longest part; a shorter part before it is the prefix it works under,
-    // a digit after it the call area it works from.
-    const auto home = std::max_element(parts.begin(), parts.end(),
-                                       [](std::string_view a, std::string_view b) { return a.size() < b.size(); });
-    std::optional<CallOrigin> origin = OriginOfPlainCall(*home);
-    if (!origin) {
-        return std::nullopt;
-    }
-    for (auto part = parts.begin(); part != parts.end(); ++part) {
-        if (part == home || (part > home && IsSuffixPart(*part))) {
-            continue;
-        }
-        if (part->size() == 1 && IsDigit(part->front())) {
-            origin->areaDigit = part->front() - '0';
-            origin->prefix.back() = part->front();
-        } else if (part < home && std::all_of(part->begin(), part->end(), [](char c) { return IsLetter(c) || IsDigit(c); })) {
-            origin->prefix = std::string(*part);
-            origin->areaDigit = IsDigit(part->back()) ? part->back() - '0' : -1;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return origin;
-}
 
 int CqZoneOfCall(std::string_view call)
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -11,15 +10,6 @@
 // as DL, W6/K1ABC in call area 6) and, from that, its CQ zone and, in the USA and Canada, the
 // states or province of its call area. Contest exchanges drawn from this match the call, as an
 // operator copying them expects.
-
-struct CallOrigin
-{
-    std::string prefix;   // the letters and digit it operates under ("OK1", "DL", "W6")
-    int areaDigit = -1;   // the call-area digit, -1 when the call has none
-};
-
-// The origin of a call, or nothing when the text is no call.
-std::optional<CallOrigin> OriginOfCall(std::string_view call);
 
 // The CQ zone of a call's country and area, or 0 when the prefix is not known.
 int CqZoneOfCall(std::string_view call);

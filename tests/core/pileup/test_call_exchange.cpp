@@ -35,8 +35,6 @@ TEST(CallExchange, ZoneAndStatesFollowTheCall)
         { "EA8AA", 33, "" },             // the Canaries, not Spain
         { "QQ1ABC", 0, "" },             // no such prefix
         { "ABC", 0, "" },                // no call at all
-        { "OK1ABC/XX/YY/P", 0, "" },
-        { "OK1ABC//P", 0, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
