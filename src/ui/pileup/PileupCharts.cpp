@@ -45,6 +45,9 @@ void PileupCharts::ShowRate(const std::vector<double>& perHour, double binMinute
     QChart* chart = m_rate->chart();
     ClearChart(chart);
     chart->setTitle(TranslateString(QStringLiteral("Spojení za hodinu")));
+    if (perHour.empty()) {
+        return;   // an axis without categories would put its title in the chart's corner
+    }
     auto* set = new QBarSet(TranslateString(QStringLiteral("Spojení za hodinu")));
     set->setColor(QColor(70, 130, 180));
     QStringList labels;
