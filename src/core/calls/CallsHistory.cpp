@@ -4,49 +4,21 @@
 #include <charconv>
 
 #include "core/text/FileIO.h"
+#include "core/text/RecordFields.h"
 
 namespace
 {
-std::vector<std::string_view> Fields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    size_t from = 0;
-    while (true) {
-        const size_t tab = line.find('\t', from);
-        fields.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
-        if (tab == std::string_view::npos)
-            return fields;
-        from = tab + 1;
-    }
-}
-
-bool Number(std::string_view text, int& value)
-{
-    if (text.empty())
-        return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value >= 0;
-}
-
-// Tabs and line breaks would split the record; a name never needs them.
-std::string Clean(std::string_view text)
-{
-    std::string s(text);
-    std::replace_if(s.begin(), s.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-    return s;
-}
-
 bool ReadLine(std::string_view line, CallsHistory& history)
 {
-    const std::vector<std::string_view> f = Fields(line);
+    const std::vector<std::string_view> f = TabFields(line);
     if (f.size() < 3 || f[1].empty() || f[2].empty())
         return false;
     if (f[0] == "run") {
         CallRunRecord r;
         r.user = std::string(f[1]);
         r.date = std::string(f[2]);
-        if (f.size() != 8 || !Number(f[3], r.score) || !Number(f[4], r.topWpm) || !Number(f[5], r.right)
-            || !Number(f[6], r.calls) || !Number(f[7], r.startWpm) || r.right > r.calls)
+        if (f.size() != 8 || !ReadCount(f[3], r.score) || !ReadCount(f[4], r.topWpm) || !ReadCount(f[5], r.right)
+            || !ReadCount(f[6], r.calls) || !ReadCount(f[7], r.startWpm) || r.right > r.calls)
             return false;
         history.runs.push_back(std::move(r));
         return true;
@@ -66,8 +38,8 @@ bool ReadLine(std::string_view line, CallsHistory& history)
             const std::string_view counts = field.substr(2);
             const size_t a = counts.find('/');
             const size_t b = a == std::string_view::npos ? a : counts.find('/', a + 1);
-            if (b == std::string_view::npos || !Number(counts.substr(0, a), c.right)
-                || !Number(counts.substr(a + 1, b - a - 1), c.wrong) || !Number(counts.substr(b + 1), c.meanMs))
+            if (b == std::string_view::npos || !ReadCount(counts.substr(0, a), c.right)
+                || !ReadCount(counts.substr(a + 1, b - a - 1), c.wrong) || !ReadCount(counts.substr(b + 1), c.meanMs))
                 return false;
             r.characters.push_back(c);
         }
@@ -80,14 +52,14 @@ bool ReadLine(std::string_view line, CallsHistory& history)
 
 std::string FormatRecord(const CallRunRecord& r)
 {
-    return "run\t" + Clean(r.user) + "\t" + Clean(r.date) + "\t" + std::to_string(r.score) + "\t"
+    return "run\t" + OneField(r.user) + "\t" + OneField(r.date) + "\t" + std::to_string(r.score) + "\t"
         + std::to_string(r.topWpm) + "\t" + std::to_string(r.right) + "\t" + std::to_string(r.calls) + "\t"
         + std::to_string(r.startWpm);
 }
 
 std::string FormatRecord(const IcrRecord& r)
 {
-    std::string line = "icr\t" + Clean(r.user) + "\t" + Clean(r.date);
+    std::string line = "icr\t" + OneField(r.user) + "\t" + OneField(r.date);
     for (const IcrCharacter& c : r.characters) {
         if (c.character == '\t' || c.character == '\r' || c.character == '\n' || c.character == '\0')
             continue;

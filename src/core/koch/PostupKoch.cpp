@@ -5,58 +5,28 @@
 #include <limits>
 
 #include "core/text/FileIO.h"
+#include "core/text/RecordFields.h"
 
 namespace
 {
-std::vector<std::string_view> Pole(std::string_view radek)
-{
-    std::vector<std::string_view> pole;
-    size_t od = 0;
-    while (true) {
-        const size_t tab = radek.find('\t', od);
-        pole.push_back(radek.substr(od, tab == std::string_view::npos ? std::string_view::npos : tab - od));
-        if (tab == std::string_view::npos) {
-            return pole;
-        }
-        od = tab + 1;
-    }
-}
-
-bool Cislo(std::string_view text, int& hodnota, int nejvic)
-{
-    if (text.empty()) {
-        return false;
-    }
-    const auto [konec, chyba] = std::from_chars(text.data(), text.data() + text.size(), hodnota);
-    return chyba == std::errc() && konec == text.data() + text.size() && hodnota >= 0 && hodnota <= nejvic;
-}
-
 // A sum of counts that stops at the largest int instead of overflowing.
 int SectiOmezene(int a, int b)
 {
     return static_cast<int>(std::min<long long>(static_cast<long long>(a) + b, std::numeric_limits<int>::max()));
 }
 
-// Tabs and line breaks would split the record; a name never needs them.
-std::string BezOddelovacu(std::string_view text)
-{
-    std::string s(text);
-    std::replace_if(s.begin(), s.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-    return s;
-}
-
 bool CtiZaznam(std::string_view radek, ZaznamKoch& z)
 {
-    const std::vector<std::string_view> pole = Pole(radek);
+    const std::vector<std::string_view> pole = TabFields(radek);
     if (pole.size() < 8 || pole[0].empty() || pole[1].empty()) {
         return false;
     }
     z.Uzivatel = std::string(pole[0]);
     z.Datum = std::string(pole[1]);
     z.Kurz = std::string(pole[2]);
-    if (!Cislo(pole[3], z.Lekce, kNejviceLekci) || z.Lekce < 1 || !Cislo(pole[4], z.Wpm, kNejvyssiWpm)
-        || !Cislo(pole[5], z.EfektivniWpm, kNejvyssiWpm) || !Cislo(pole[6], z.Zasahy, kNejvicePocet)
-        || !Cislo(pole[7], z.Celkem, kNejvicePocet) || z.Zasahy > z.Celkem) {
+    if (!ReadCount(pole[3], z.Lekce, kNejviceLekci) || z.Lekce < 1 || !ReadCount(pole[4], z.Wpm, kNejvyssiWpm)
+        || !ReadCount(pole[5], z.EfektivniWpm, kNejvyssiWpm) || !ReadCount(pole[6], z.Zasahy, kNejvicePocet)
+        || !ReadCount(pole[7], z.Celkem, kNejvicePocet) || z.Zasahy > z.Celkem) {
         return false;
     }
     for (size_t i = 8; i < pole.size(); ++i) {
@@ -68,8 +38,8 @@ bool CtiZaznam(std::string_view radek, ZaznamKoch& z)
         const std::string_view pocty = pole[i].substr(rovno + 1);
         const size_t lomitko = pocty.find('/');
         PocetZnaku p { std::string(pole[i].substr(0, rovno)), 0, 0 };
-        if (lomitko == std::string_view::npos || !Cislo(pocty.substr(0, lomitko), p.Zasahy, kNejvicePocet)
-            || !Cislo(pocty.substr(lomitko + 1), p.Chyby, kNejvicePocet)) {
+        if (lomitko == std::string_view::npos || !ReadCount(pocty.substr(0, lomitko), p.Zasahy, kNejvicePocet)
+            || !ReadCount(pocty.substr(lomitko + 1), p.Chyby, kNejvicePocet)) {
             return false;
         }
         z.Znaky.push_back(std::move(p));
@@ -80,12 +50,12 @@ bool CtiZaznam(std::string_view radek, ZaznamKoch& z)
 
 std::string ZapisZaznamu(const ZaznamKoch& z)
 {
-    std::string radek = BezOddelovacu(z.Uzivatel) + '\t' + BezOddelovacu(z.Datum) + '\t' + BezOddelovacu(z.Kurz);
+    std::string radek = OneField(z.Uzivatel) + '\t' + OneField(z.Datum) + '\t' + OneField(z.Kurz);
     for (int cislo : { z.Lekce, z.Wpm, z.EfektivniWpm, z.Zasahy, z.Celkem }) {
         radek += '\t' + std::to_string(cislo);
     }
     for (const PocetZnaku& p : z.Znaky) {
-        radek += '\t' + BezOddelovacu(p.Znak) + '=' + std::to_string(p.Zasahy) + '/' + std::to_string(p.Chyby);
+        radek += '\t' + OneField(p.Znak) + '=' + std::to_string(p.Zasahy) + '/' + std::to_string(p.Chyby);
     }
     return radek;
 }
@@ -156,7 +126,7 @@ std::vector<ZaznamKoch> ZaznamyUzivatele(const std::vector<ZaznamKoch>& zaznamy,
 {
     std::vector<ZaznamKoch> vyber;
     for (const ZaznamKoch& z : zaznamy) {
-        if (z.Uzivatel == BezOddelovacu(uzivatel) && z.Kurz == kurz) {
+        if (z.Uzivatel == OneField(uzivatel) && z.Kurz == kurz) {
             vyber.push_back(z);
         }
     }

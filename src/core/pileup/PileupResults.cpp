@@ -5,26 +5,15 @@
 #include <cmath>
 
 #include "core/text/FileIO.h"
+#include "core/text/RecordFields.h"
 
 namespace
 {
 constexpr const char* kHeader = "# user\tdate\tmode\tminutes\tqsos\tgood\tmultipliers\tscore\tbusted\tnil\tdupes\t"
                                 "wrong exchange\trate";
 
-std::vector<std::string> SplitTabs(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t from = 0;
-    for (size_t at = line.find('\t'); at != std::string::npos; at = line.find('\t', from)) {
-        fields.push_back(line.substr(from, at - from));
-        from = at + 1;
-    }
-    fields.push_back(line.substr(from));
-    return fields;
-}
-
 template <typename T>
-bool Number(const std::string& text, T& value)
+bool Number(std::string_view text, T& value)
 {
     const char* end = text.data() + text.size();
     const auto [ptr, error] = std::from_chars(text.data(), end, value);
@@ -32,7 +21,7 @@ bool Number(const std::string& text, T& value)
 }
 
 // The rate has one decimal, written and read without the locale.
-bool Real(const std::string& text, double& value)
+bool Real(std::string_view text, double& value)
 {
     const size_t dot = text.find('.');
     long long whole = 0;
@@ -51,23 +40,13 @@ std::string Decimal(double value)
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
-std::string Clean(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out) {
-        if (c == '\t' || c == '\r' || c == '\n') {
-            c = ' ';
-        }
-    }
-    return out;
-}
 } // namespace
 
 std::string FormatResults(const std::vector<PileupResult>& results)
 {
     std::string out = std::string(kHeader) + "\r\n";
     for (const PileupResult& r : results) {
-        out += Clean(r.user) + '\t' + Clean(r.date) + '\t' + Clean(r.mode) + '\t' + std::to_string(r.minutes) + '\t'
+        out += OneField(r.user) + '\t' + OneField(r.date) + '\t' + OneField(r.mode) + '\t' + std::to_string(r.minutes) + '\t'
             + std::to_string(r.qsos) + '\t' + std::to_string(r.good) + '\t' + std::to_string(r.multipliers) + '\t'
             + std::to_string(r.score) + '\t' + std::to_string(r.busted) + '\t' + std::to_string(r.notInLog) + '\t'
             + std::to_string(r.dupes) + '\t' + std::to_string(r.wrongExchange) + '\t' + Decimal(r.rate) + "\r\n";
@@ -92,7 +71,7 @@ ResultsFile ReadResults(const std::string& path)
         if (line.empty() || line[0] == '#') {
             continue;
         }
-        const std::vector<std::string> f = SplitTabs(line);
+        const std::vector<std::string_view> f = TabFields(line);
         PileupResult r;
         const bool ok = f.size() == 13 && Number(f[3], r.minutes) && Number(f[4], r.qsos) && Number(f[5], r.good)
             && Number(f[6], r.multipliers) && Number(f[7], r.score) && Number(f[8], r.busted)
@@ -103,9 +82,9 @@ ResultsFile ReadResults(const std::string& path)
             file.results.clear();
             return file;
         }
-        r.user = f[0];
-        r.date = f[1];
-        r.mode = f[2];
+        r.user = std::string(f[0]);
+        r.date = std::string(f[1]);
+        r.mode = std::string(f[2]);
         file.results.push_back(std::move(r));
     }
     return file;
