@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../support/MorseSignal.h"
+#include "core/decode/ChannelFilterBank.h"
+#include "core/decode/Skimmer.h"
+
+namespace ms = morse_signal;
+
+namespace
+{
+constexpr int kRate = 16000;
+
+struct Station
+{
+    std::string text;
+    double hz = 600;
+    double wpm = 20;
+    double startSeconds = 0;
+};
+
+// The stations keyed at once, each with the same power, in white noise: `snrDb` is each station's
+// power over the noise power in 3 kHz.
+std::vector<float> Band(const std::vector<Station>& stations, double snrDb, unsigned seed, double seconds = 0)
+{
+    const double amplitude = 0.1;
+    std::vector<float> mix(static_cast<size_t>(seconds * kRate), 0.0f);
+    for (const Station& s : stations) {
+        ms::Options o;
+        o.rate = kRate;
+        o.wpm = s.wpm;
+        o.toneHz = s.hz;
+        o.amplitude = amplitude;
+        o.leadMs = 300;
+        const auto start = static_cast<size_t>(s.startSeconds * kRate);
+        const auto samples = ms::Render(ms::Tones(ms::Notation(s.text), o), o);
+        if (mix.size() < start + samples.size())
+            mix.resize(start + samples.size(), 0.0f);
+        for (size_t i = 0; i < samples.size(); ++i)
+            mix[start + i] += samples[i];
+    }
+    const double noiseIn3k = amplitude * amplitude / 2 / std::pow(10.0, snrDb / 10);
+    std::normal_distribution<double> noise(0.0, std::sqrt(noiseIn3k * (kRate / 2.0) / 3000.0));
+    std::mt19937 random(seed);
+    for (float& s : mix)
+        s += static_cast<float>(noise(random));
+    return mix;
+}
+
+std::vector<SkimmedSignal> Skim(const std::vector<float>& samples, size_t block = 1600)
+{
+    const TNastaveniProgramu defaults;
+    std::vector<std::pair<std::string, std::string>> alphabet;
+    for (const TRadekTabulky& row : ms::Alphabet().Radky)
+        alphabet.emplace_back(row[1], row[0]);
+    Skimmer skimmer(kRate, defaults.StandardniTecka, defaults.StandardniCarka, alphabet, Skimmer::Settings {});
+    for (size_t at = 0; at < samples.size(); at += block)
+        skimmer.process(samples.data() + at, std::min(block, samples.size() - at));
+    skimmer.finish();
+    return skimmer.signals();
+}
+
+// The signal found nearest the pitch, within 15 Hz; null when none.
+const SkimmedSignal* Near(const std::vector<SkimmedSignal>& signals, double hz)
+{
+    const SkimmedSignal* best = nullptr;
+    for (const SkimmedSignal& s : signals)
+        if (std::abs(s.pitchHz - hz) < 15 && (best == nullptr || std::abs(s.pitchHz - hz) < std::abs(best->pitchHz - hz)))
+            best = &s;
+    return best;
+}
+
+std::string Trimmed(std::string text)
+{
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::string RandomCall(std::mt19937& random)
+{
+    static const std::vector<std::string> prefixes = {"OK", "OL", "DL", "G", "F", "SP", "HA", "OM", "W", "K", "JA", "VK"};
+    std::string call = prefixes[random() % prefixes.size()] + std::to_string(random() % 10);
+    for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i)
+        call += static_cast<char>('A' + random() % 26);
+    return call;
+}
+} // namespace
+
+TEST(ChannelFilterBank, PassesItsToneSteadilyAndStopsANeighbour)
+{
+    // A tone off the bins' grid, 60 Hz from a channel's centre, for longer than several blocks:
+    // the channel's own tone comes out whole and without a step where blocks join; the other is gone.
+    std::vector<float> samples(static_cast<size_t>(5 * kRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 1003.3 * static_cast<double>(i) / kRate));
+    ChannelFilterBank bank(kRate, 0);
+    const int own = bank.open(1000);
+    const int other = bank.open(1063.3);
+    bank.process(samples.data(), samples.size());
+    const auto out = bank.take(own);
+    const auto neighbour = bank.take(other);
+    ASSERT_GT(out.size(), static_cast<size_t>(3 * bank.outputRate()));
+    // The amplitude of the tone where it lies in a channel's output, summed in phase past the first
+    // second: a step in phase where blocks join would lower it.
+    const auto amplitude = [&](const std::vector<float>& channel, int id) {
+        const double hz = bank.outputToneHz() + 1003.3 - bank.centreHz(id);
+        std::complex<double> sum = 0;
+        const auto from = static_cast<size_t>(bank.outputRate());
+        for (size_t i = from; i < channel.size(); ++i)
+            sum += static_cast<double>(channel[i]) *
+                   std::polar(1.0, -2 * std::numbers::pi * hz * static_cast<double>(i) / bank.outputRate());
+        return 2 * std::abs(sum) / static_cast<double>(channel.size() - from);
+    };
+    EXPECT_NEAR(amplitude(out, own), 0.5, 0.01);
+    EXPECT_LT(amplitude(neighbour, other), 0.5 * 0.01);
+}
+
+TEST(Skimmer, DecodesTenSignalsAtOnce)
+{
+    // Ten stations at random pitches at least 80 Hz apart, 15-35 WPM, each 5 dB over the noise in 3 kHz.
+    std::mt19937 random(29);
+    std::vector<Station> stations;
+    while (stations.size() < 10) {
+        const double hz = 300 + static_cast<double>(random() % 2500);
+        if (std::any_of(stations.begin(), stations.end(), [&](const Station& s) { return std::abs(s.hz - hz) < 80; }))
+            continue;
+        const std::string call = RandomCall(random);
+        Station s;
+        s.text = "CQ CQ DE " + call + " " + call + " " + call + " PSE K " + std::to_string(random() % 1000) + " TEST";
+        s.hz = hz;
+        s.wpm = 15 + static_cast<double>(random() % 21);
+        s.startSeconds = static_cast<double>(random() % 20) / 10;
+        stations.push_back(s);
+    }
+    const auto signals = Skim(Band(stations, 5, 3));
+    int good = 0;
+    std::string misread;
+    for (const Station& s : stations) {
+        const SkimmedSignal* found = Near(signals, s.hz);
+        if (found == nullptr) {
+            ADD_FAILURE() << "nothing found at " << s.hz << " Hz";
+            continue;
+        }
+        const double cer = ms::Cer(s.text, Trimmed(found->text()));
+        good += cer <= 0.02 ? 1 : 0;
+        EXPECT_NEAR(found->pitchHz, s.hz, 3);
+        EXPECT_NEAR(found->wpm, s.wpm, 0.15 * s.wpm) << s.hz;
+        EXPECT_EQ(found->call, s.text.substr(9, s.text.find(' ', 9) - 9)) << s.hz;
+        if (cer > 0.02)
+            misread += std::to_string(static_cast<int>(s.hz)) + " Hz: " + found->text() + "\n";
+    }
+    EXPECT_GE(good, 9) << misread;
+    EXPECT_EQ(signals.size(), stations.size());
+}
+
+TEST(Skimmer, ReadsTwoSignalsFiftyHertzApart)
+{
+    const std::vector<Station> stations = {{"CQ CQ DE OK1RAV OK1RAV K", 700, 20, 0},
+                                           {"TEST DL2XYZ DL2XYZ TEST", 750, 24, 0.7}};
+    const auto signals = Skim(Band(stations, 10, 5));
+    ASSERT_EQ(signals.size(), 2u);
+    for (const Station& s : stations) {
+        const SkimmedSignal* found = Near(signals, s.hz);
+        ASSERT_NE(found, nullptr) << s.hz;
+        EXPECT_LE(ms::Cer(s.text, Trimmed(found->text())), 0.05) << found->text();
+    }
+    EXPECT_EQ(Near(signals, 700)->call, "OK1RAV");
+    EXPECT_EQ(Near(signals, 750)->call, "DL2XYZ");
+}
+
+TEST(Skimmer, ReportsNoCarrierAndNoNoise)
+{
+    struct Case
+    {
+        const char* name;
+        double onSeconds;    // the carrier's on and off lengths; 0: no carrier
+        double offSeconds;
+    };
+    for (const Case& c : {Case {"noise", 0, 0}, Case {"steady carrier", 30, 0}, Case {"slow on and off", 2.5, 2}}) {
+        std::vector<float> samples = Band({}, 5, 11, 30);
+        for (size_t i = 0; c.onSeconds > 0 && i < samples.size(); ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            if (std::fmod(t, c.onSeconds + c.offSeconds) < c.onSeconds)
+                samples[i] += static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * 1234.0 * t));
+        }
+        EXPECT_TRUE(Skim(samples).empty()) << c.name;
+    }
+}
+
+TEST(Skimmer, FindsASignalStartingInTheMiddle)
+{
+    // One station sends from the start; the second begins twelve seconds in.
+    const std::string late = "QRL QRL DE OK2ABC OK2ABC K";
+    const auto signals = Skim(Band({{"CQ CQ CQ DE OK1RAV OK1RAV OK1RAV K", 900, 22, 0}, {late, 1500, 25, 12}}, 5, 7));
+    const SkimmedSignal* found = Near(signals, 1500);
+    ASSERT_NE(found, nullptr);
+    const std::string text = Trimmed(found->text());
+    double best = 1;
+    for (size_t missed = 0; missed <= 3; ++missed)
+        best = std::min(best, ms::Cer(late.substr(missed), text));
+    EXPECT_LE(best, 0.05) << text;
+    EXPECT_GT(found->startSeconds, 11.0);
+}
