@@ -85,7 +85,7 @@ void BM_SkimMinuteAt16k(benchmark::State& state)
         for (size_t at = 0; at < band.samples.size(); at += kBlock)
             skimmer.process(band.samples.data() + at, std::min(kBlock, band.samples.size() - at));
         skimmer.finish();
-        const std::vector<SkimmedSignal> signals = skimmer.signals();
+        const std::vector<SkimmedSignal> signals = skimmer.heardSignals();
         found = signals.size();
         read = 0;
         for (size_t i = 0; i < band.pitches.size(); ++i)

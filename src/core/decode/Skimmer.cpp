@@ -39,7 +39,7 @@ std::string SkimmedSignal::text() const
 
 Skimmer::Skimmer(int sampleRate, char dot, char dash, std::vector<std::pair<std::string, std::string>> alphabet,
                  const Settings& settings)
-    : m_rate(std::max(sampleRate, 8000))
+    : m_rate(std::max(sampleRate, kMinRate))
     , m_dot(dot)
     , m_dash(dash)
     , m_settings(settings)
@@ -191,7 +191,7 @@ void Skimmer::writeCode(Track& track)
     track.code.clear();
 }
 
-std::vector<SkimmedSignal> Skimmer::signals() const
+std::vector<SkimmedSignal> Skimmer::heardSignals() const
 {
     std::vector<SkimmedSignal> out;
     for (const auto& track : m_tracks)

@@ -42,6 +42,9 @@ struct SkimmedSignal
 class Skimmer
 {
 public:
+    // The lowest input rate: the band reaches 3 kHz.
+    static constexpr int kMinRate = 8000;
+
     struct Settings
     {
         double minHz = 200;
@@ -49,7 +52,7 @@ public:
         double silenceSeconds = 10;   // a signal silent this long is dropped
     };
 
-    // `alphabet`: each code (in the dot and dash characters) with its text.
+    // Rates below kMinRate are taken for it. `alphabet`: each code (in the dot and dash characters) with its text.
     Skimmer(int sampleRate, char dot, char dash, std::vector<std::pair<std::string, std::string>> alphabet,
             const Settings& settings);
     ~Skimmer();
@@ -61,7 +64,7 @@ public:
     void finish();
 
     // The signals that have sent at least one character, in the order they were found.
-    std::vector<SkimmedSignal> signals() const;
+    std::vector<SkimmedSignal> heardSignals() const;
     // Waterfall rows (level over the noise floor in dB, one per bin) since the last take.
     std::vector<std::vector<float>> takeWaterfallRows() { return m_scanner.takeRows(); }
     const KeyedToneScanner& scanner() const { return m_scanner; }

@@ -64,7 +64,7 @@ std::vector<SkimmedSignal> Skim(const std::vector<float>& samples, size_t block 
     for (size_t at = 0; at < samples.size(); at += block)
         skimmer.process(samples.data() + at, std::min(block, samples.size() - at));
     skimmer.finish();
-    return skimmer.signals();
+    return skimmer.heardSignals();
 }
 
 // The signal found nearest the pitch, within 15 Hz; null when none.
