@@ -4,12 +4,19 @@
 #include <QAction>
 #include <QMenu>
 
+#include "core/cmdline/Parametry.h"
+#include "core/decode/Skimmer.h"
 #include "core/settings/NastaveniProgramu.h"
+#include "core/text/FileIO.h"
 #include "decode/DekodovaniZvuku.h"
 #include "prosign/VolbaProsignu.h"
+#include "dialogs/MessageBox.h"
+#include "platform/Texts.h"
 #include "skimmer/BandSkimmer.h"
+#include "skimmer/RecordingSkim.h"
 #include "skimmer/SkimmerHost.h"
 #include "skimmer/SkimmerWindow.h"
+#include "sound/RecordingReader.h"
 
 namespace
 {
@@ -68,6 +75,25 @@ void AddBandSkimmer(TMainForm* form, QMenu* toolsMenu)
         window->raise();
         window->activateWindow();
     });
+}
+
+bool WriteBandSignals(TMainForm* form)
+{
+    RecordingReader reader;
+    if (!OpenForSkimming(form, reader, FromNativePath(Parametry.VstupniSoubor)))
+        return false;
+    MainWindowSkimmerHost host(form);
+    Skimmer skimmer(reader.Rate(), host.Dot(), host.Dash(), host.Codes(), Skimmer::Settings {});
+    std::vector<float> samples;
+    while (reader.Read(samples, static_cast<size_t>(reader.Rate())) > 0)
+        skimmer.process(samples.data(), samples.size());
+    skimmer.finish();
+    if (!WriteFileAtomic(Parametry.SignalList, SignalListText(skimmer.heardSignals()))) {
+        MessageBox::critical(form, FormatMessage(QStringLiteral("Soubor \"%s\" nelze uložit."), FromNativePath(Parametry.SignalList)),
+                             ExitStatus::OutputUnwritable);
+        return false;
+    }
+    return true;
 }
 
 void RelabelBandSkimmer(TMainForm* form)

@@ -1,6 +1,7 @@
 #include "core/decode/KeyedToneScanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <fftw3.h>
 #include <numbers>
@@ -20,6 +21,9 @@ constexpr double kFloorWeight = 0.05;
 constexpr double kOnPowerWeight = 0.1;
 constexpr int kNeighbours = 2;            // a keyed tone is the loudest this many bins either way
 constexpr double kFollowSeconds = 1;
+constexpr double kStandOut = 4;           // 6 dB
+constexpr double kLowestFloor = 1e-6;     // 60 dB under the loudest tone
+constexpr int kJudgedFrames = 40;         // a keying is compared once it was on this long
 } // namespace
 
 struct KeyedToneScanner::Plan
@@ -46,8 +50,8 @@ KeyedToneScanner::KeyedToneScanner(int sampleRate, double minHz, double maxHz)
         m_size *= 2;
     m_hop = m_size / 4;
     m_binHz = m_rate / static_cast<double>(m_size);
-    m_minBin = std::max<size_t>(static_cast<size_t>(std::floor(minHz / m_binHz)), kNeighbours + 1);
-    m_maxBin = std::min(static_cast<size_t>(std::ceil(maxHz / m_binHz)), m_size / 2 - kNeighbours - 1);
+    m_minBin = std::max<size_t>(static_cast<size_t>(std::floor(minHz / m_binHz)), kNeighbours + 3);
+    m_maxBin = std::min(static_cast<size_t>(std::ceil(maxHz / m_binHz)), m_size / 2 - kNeighbours - 3);
     m_maxBin = std::max(m_maxBin, m_minBin);
     m_window.resize(m_size);
     for (size_t i = 0; i < m_size; ++i)
@@ -85,8 +89,8 @@ void KeyedToneScanner::analyse()
     for (size_t i = 0; i < m_size; ++i)
         m_plan->in[i] = m_input[i] * m_window[i];
     fftwf_execute(m_plan->plan);
-    const size_t from = m_minBin - kNeighbours;
-    const size_t to = m_maxBin + kNeighbours;
+    const size_t from = m_minBin - kNeighbours - 2;
+    const size_t to = m_maxBin + kNeighbours + 2;
     for (size_t k = from; k <= to; ++k) {
         const double re = m_plan->out[k][0];
         const double im = m_plan->out[k][1];
@@ -101,8 +105,13 @@ void KeyedToneScanner::analyse()
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(at), sorted.end());
     const double floor = std::max(sorted[at] / -std::log(1 - kFloorPercentile), 1e-20);
     m_floor = m_frames == 0 ? floor : m_floor + kFloorWeight * (floor - m_floor);
-
+    // In digital silence the floor would sink to nothing and the faintest rounding would stand out
+    // of it: the floor is kept within a set range below the loudest tone of the last seconds.
     const double frame = frameSeconds();
+    m_loudest = std::max(*std::max_element(sorted.begin(), sorted.end()),
+                         m_loudest * std::pow(10.0, -kPeakDecayDbPerSecond * frame / 10));
+    m_floor = std::max(m_floor, m_loudest * kLowestFloor);
+
     const double peakDecay = std::pow(10.0, -kPeakDecayDbPerSecond * frame / 10);
     const double marksDecay = std::exp(-frame / kMarksSeconds);
     std::vector<float> row(bins());
@@ -120,6 +129,9 @@ void KeyedToneScanner::analyse()
             if (bin.run >= kShortestMarkFrames && bin.run <= m_longestMark)
                 bin.marks += 1;
         }
+        for (size_t w = bin.history.size() - 1; w > 0; --w)
+            bin.history[w] = (bin.history[w] << 1) | (bin.history[w - 1] >> 63);
+        bin.history[0] = (bin.history[0] << 1) | (bin.on ? 1u : 0u);
         if (bin.on) {
             ++bin.run;
             bin.lastOn = m_frames;
@@ -138,9 +150,11 @@ void KeyedToneScanner::analyse()
 std::vector<KeyedToneScanner::Tone> KeyedToneScanner::keyedTones() const
 {
     std::vector<Tone> tones;
+    const long long recent = m_frames - static_cast<long long>(kFollowSeconds / frameSeconds());
     for (size_t k = m_minBin; k <= m_maxBin; ++k) {
         const Bin& bin = m_bins[k];
-        if (bin.marks < kKeyedMarks || bin.onPower < kOnOverFloor * m_floor)
+        // Keyed lately, and keyed now: the count of marks outlasts a tone that has ended.
+        if (bin.marks < kKeyedMarks || bin.onPower < kOnOverFloor * m_floor || bin.lastOn < recent)
             continue;
         bool loudest = true;
         for (int d = -kNeighbours; d <= kNeighbours && loudest; ++d) {
@@ -149,6 +163,16 @@ std::vector<KeyedToneScanner::Tone> KeyedToneScanner::keyedTones() const
                 loudest = false;
         }
         if (!loudest)
+            continue;
+        // A tone stands out of the bins a little further off on one side at least; the clicks of
+        // hard keying, heard in every bin at the same moments, do not.
+        const auto side = [&](int direction) {
+            double power = 0;
+            for (int d = kNeighbours + 1; d <= kNeighbours + 2; ++d)
+                power = std::max(power, m_bins[static_cast<size_t>(static_cast<long>(k) + direction * d)].onPower);
+            return power;
+        };
+        if (bin.onPower < kStandOut * std::min(side(-1), side(1)))
             continue;
         const double a = std::log(m_bins[k - 1].onPower + m_floor);
         const double b = std::log(bin.onPower + m_floor);
@@ -197,6 +221,37 @@ double KeyedToneScanner::levelDb(double hz) const
 {
     const Bin& bin = m_bins[binOf(hz)];
     return bin.onPower > 0 ? 10 * std::log10(bin.onPower / m_floor) : 0.0;
+}
+
+double KeyedToneScanner::keyingWithin(double hz, double otherHz) const
+{
+    // Each pitch's keying is its bin's and the bins beside it together.
+    const auto keying = [this](double at) {
+        const size_t centre = binOf(at);
+        std::array<uint64_t, 4> on {};
+        for (size_t k = centre - 1; k <= centre + 1; ++k)
+            for (size_t w = 0; w < on.size(); ++w)
+                on[w] |= m_bins[k].history[w];
+        return on;
+    };
+    const auto one = keying(hz);
+    // The other's marks widened by two frames either way: the clicks of hard keying come in the
+    // frames where a mark begins or ends, before or after its bin counts as on.
+    const auto marks = keying(otherHz);
+    std::array<uint64_t, 4> other = marks;
+    for (unsigned by = 1; by <= 2; ++by) {
+        for (size_t w = 0; w < other.size(); ++w) {
+            const uint64_t older = (marks[w] << by) | (w > 0 ? marks[w - 1] >> (64 - by) : 0);
+            const uint64_t newer = (marks[w] >> by) | (w + 1 < marks.size() ? marks[w + 1] << (64 - by) : 0);
+            other[w] |= older | newer;
+        }
+    }
+    int both = 0, own = 0;
+    for (size_t w = 0; w < one.size(); ++w) {
+        both += std::popcount(one[w] & other[w]);
+        own += std::popcount(one[w]);
+    }
+    return own >= kJudgedFrames ? static_cast<double>(both) / own : 0.0;
 }
 
 std::vector<std::vector<float>> KeyedToneScanner::takeRows()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,11 @@ public:
     double silentSeconds(double hz) const;
     // The level of the bin nearest `hz` while on, over the noise floor, dB.
     double levelDb(double hz) const;
+    // How much of the keying near `hz` over the last few seconds came while `otherHz` was keyed
+    // down too: the share of the frames on at `hz` that were on at `otherHz` as well, or within two
+    // frames of it (0 while it was on for less than about 0.6 s in all). A harmonic of a tone, or a product of it, is on only while the tone is; another
+    // station is on just as often while the tone is off as its own keying makes it.
+    double keyingWithin(double hz, double otherHz) const;
 
     // Rows of the waterfall made since the last take, oldest first.
     std::vector<std::vector<float>> takeRows();
@@ -56,6 +63,7 @@ private:
         long run = 0;          // frames in the current on-run
         double marks = 0;      // decaying count of Morse-like on-runs
         long long lastOn = -1000000;   // frame
+        std::array<uint64_t, 4> history {};   // on or off in the latest frames, newest in bit 0
     };
     struct Plan;
     void analyse();
@@ -73,6 +81,7 @@ private:
     std::vector<Bin> m_bins;     // by FFT bin
     std::vector<double> m_power;
     double m_floor = 0;          // mean noise power in a bin
+    double m_loudest = 0;        // decaying maximum of the band's loudest bin
     long long m_frames = 0;
     long m_longestMark;          // frames
     std::vector<std::vector<float>> m_rows;

@@ -14,6 +14,9 @@ constexpr double kSameSignalHz = 25;     // a keyed tone this near a followed on
 constexpr double kSidebandHz = 100;      // a keyed tone this near a much louder one is its keying's sideband
 constexpr double kSidebandDb = 15;
 constexpr double kRetuneHz = 5;          // the channel moves once the signal has drifted this far from its centre
+constexpr double kWithinKeying = 0.9;    // of the frames a copy of a signal is on, the signal is too
+constexpr double kCopyBelowDb = 3;       // and it is this much weaker
+constexpr double kYoungSeconds = 3;
 const std::string kUnknown = "*";
 constexpr float kSure = 0.6f;
 } // namespace
@@ -28,6 +31,20 @@ struct Skimmer::Track
     int slashes = 0;                   // after the last code
     std::deque<float> confidences;     // of codes still to come in the notation
 };
+
+std::string SignalListText(std::vector<SkimmedSignal> heard)
+{
+    std::sort(heard.begin(), heard.end(),
+              [](const SkimmedSignal& a, const SkimmedSignal& b) { return a.pitchHz < b.pitchHz; });
+    std::string out;
+    for (const SkimmedSignal& s : heard) {
+        std::string text = s.text();
+        text.erase(0, text.find_first_not_of(' '));
+        out += std::to_string(std::lround(s.pitchHz)) + " Hz\t" + std::to_string(std::lround(s.wpm)) + " WPM\t" + text +
+               "\r\n";
+    }
+    return out;
+}
 
 std::string SkimmedSignal::text() const
 {
@@ -62,6 +79,7 @@ void Skimmer::process(const float* samples, size_t n)
         m_scanner.process(samples + at, take);
         m_bank.process(samples + at, take);
         findNew();
+        forgetCopies();
         for (auto& track : m_tracks) {
             if (!track->decoder)
                 continue;
@@ -102,6 +120,8 @@ void Skimmer::findNew()
             if (apart < kSameSignalHz ||
                 (apart < kSidebandHz && m_scanner.levelDb(track->hz) > tone.levelDb + kSidebandDb))
                 known = true;
+            if (copyOf(tone.hz, track->hz))
+                known = true;
         }
         if (known)
             continue;
@@ -115,6 +135,32 @@ void Skimmer::findNew()
         track->decoder = std::make_unique<MorseDecoder>(static_cast<int>(std::lround(m_bank.outputRate())), m_dot, m_dash);
         track->decoder->setCodes(m_codes);
         m_tracks.push_back(std::move(track));
+    }
+}
+
+bool Skimmer::copyOf(double hz, double louderHz) const
+{
+    // Keyed only while a louder signal is: its harmonic, a product of it or its clicks, not a station.
+    return m_scanner.levelDb(louderHz) > m_scanner.levelDb(hz) + kCopyBelowDb &&
+           m_scanner.keyingWithin(hz, louderHz) > kWithinKeying;
+}
+
+void Skimmer::forgetCopies()
+{
+    // A copy may be found a moment before its signal: while young, a track keyed only while a
+    // louder one is goes, with what it read. (Later the likeness of two stations' keying over a
+    // few seconds is left alone: a long QSO would now and then show it by chance.)
+    for (auto& young : m_tracks) {
+        if (!young->decoder || m_scanner.seconds() - young->signal.startSeconds > kYoungSeconds)
+            continue;
+        for (const auto& other : m_tracks) {
+            if (other == young || !other->decoder || !copyOf(young->hz, other->hz))
+                continue;
+            m_bank.close(young->channel);
+            young->decoder.reset();
+            young->signal.characters.clear();
+            break;
+        }
     }
 }
 

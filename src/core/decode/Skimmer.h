@@ -35,6 +35,10 @@ struct SkimmedSignal
     std::string text() const;
 };
 
+// The signals as a list, lowest pitch first: a line each (CR LF) of its pitch, speed and text,
+// separated by tabs ("650 Hz<TAB>20 WPM<TAB>CQ DE OK1RAV K").
+std::string SignalListText(std::vector<SkimmedSignal> heard);
+
 // Decodes every Morse signal in a band at once, streaming. The scanner finds the keyed tones; each
 // gets a channel of the filter bank (so its neighbours are filtered away, and the seconds before it
 // was found are decoded too) and a single-signal decoder of its own, which learns that signal's
@@ -73,6 +77,8 @@ public:
 private:
     struct Track;
     void findNew();
+    void forgetCopies();
+    bool copyOf(double hz, double louderHz) const;
     void feed(Track& track);
     void drop(Track& track);
     void collect(Track& track);

@@ -18,8 +18,8 @@
 #include <cmath>
 
 #include "dialogs/FileDialog.h"
-#include "dialogs/MessageBox.h"
 #include "platform/Texts.h"
+#include "skimmer/RecordingSkim.h"
 #include "skimmer/SkimmerHost.h"
 #include "skimmer/WaterfallView.h"
 #include "sound/RecordingReader.h"
@@ -36,6 +36,11 @@ QString Clock(double seconds)
 {
     const auto whole = static_cast<long>(std::floor(seconds));
     return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString CountText(size_t signalCount)
+{
+    return FormatMessage(QStringLiteral("Signálů: %s"), QString::number(signalCount));
 }
 
 QString Trimmed(const std::string& cp1250)
@@ -148,7 +153,7 @@ void SkimmerWindow::Relabel()
         m_colours->setItemText(i, TranslateString(QString::fromUtf8(kColourNames[i])));
     m_spots->setHorizontalHeaderLabels({TranslateString(QStringLiteral("Značka")), TranslateString(QStringLiteral("Tón (Hz)")),
                                         QStringLiteral("WPM"), TranslateString(QStringLiteral("Čas"))});
-    m_status->setText(FormatMessage(TranslateString(QStringLiteral("Signálů: %s")), QString::number(m_signals.size())));
+    m_status->setText(CountText(m_signals.size()));
 }
 
 void SkimmerWindow::showEvent(QShowEvent* event)
@@ -238,7 +243,7 @@ void SkimmerWindow::Show()
         m_spots->setItem(row, 3, new QTableWidgetItem(Clock(s->startSeconds)));
         ++row;
     }
-    m_status->setText(FormatMessage(TranslateString(QStringLiteral("Signálů: %s")), QString::number(m_signals.size())));
+    m_status->setText(CountText(m_signals.size()));
     UpdateScroll();
 }
 
@@ -271,16 +276,8 @@ void SkimmerWindow::ChooseRecording()
 bool SkimmerWindow::OpenRecording(const QString& path)
 {
     RecordingReader reader;
-    if (!reader.Open(NativePath(path))) {
-        MessageBox::critical(this, FormatMessage(TranslateString(QStringLiteral("Soubor \"%s\" není čitelná nahrávka.")), path));
+    if (!OpenForSkimming(this, reader, path))
         return false;
-    }
-    if (reader.Rate() < Skimmer::kMinRate) {
-        MessageBox::critical(this, FormatMessage(TranslateString(QStringLiteral(
-                                                     "Nahrávka má vzorkovací kmitočet %s Hz; celé pásmo potřebuje aspoň 8000 Hz.")),
-                                                 QString::number(reader.Rate())));
-        return false;
-    }
     // A recording replaces what is heard.
     if (m_host.Listening())
         m_listen->setChecked(m_host.Listen(false));

@@ -123,6 +123,20 @@ TEST(ChannelFilterBank, PassesItsToneSteadilyAndStopsANeighbour)
     EXPECT_LT(amplitude(neighbour, other), 0.5 * 0.01);
 }
 
+TEST(SignalListText, ALineEachByPitch)
+{
+    SkimmedSignal high;
+    high.pitchHz = 1499.6;
+    high.wpm = 24.4;
+    high.characters = {{" ", 1}, {"T", 0.9f}, {"U", 1}};
+    SkimmedSignal low;
+    low.pitchHz = 650.2;
+    low.wpm = 19.6;
+    low.characters = {{"C", 1}, {"Q", 1}, {" ", 1}, {"K", 0.5f}};
+    EXPECT_EQ(SignalListText({high, low}), "650 Hz\t20 WPM\tCQ K\r\n1500 Hz\t24 WPM\tTU\r\n");
+    EXPECT_EQ(SignalListText({}), "");
+}
+
 TEST(Skimmer, DecodesTenSignalsAtOnce)
 {
     // Ten stations at random pitches at least 80 Hz apart, 15-35 WPM, each 5 dB over the noise in 3 kHz.
@@ -192,6 +206,36 @@ TEST(Skimmer, ReportsNoCarrierAndNoNoise)
                 samples[i] += static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * 1234.0 * t));
         }
         EXPECT_TRUE(Skim(samples).empty()) << c.name;
+    }
+}
+
+TEST(Skimmer, AHardKeyedSquareToneIsOneSignal)
+{
+    // A square wave keyed without shaped edges: its harmonics (folded about the rate) and the
+    // clicks of each edge are keyed with it, but only the tone itself is a station; in noise, and
+    // in digital silence where any rounding stands out of a floor of nothing.
+    const std::string text = "CQ CQ DE OK1RAV OK1RAV K";
+    for (const bool noise : {true, false}) {
+        ms::Options o;
+        o.rate = kRate;
+        o.toneHz = 700;
+        o.wpm = 22;
+        o.edgeMs = 0;
+        o.amplitude = 0.1;
+        auto samples = ms::Render(ms::Tones(ms::Notation(text), o), o);
+        for (float& x : samples)
+            x = x > 0 ? 0.1f : (x < 0 ? -0.1f : 0.0f);
+        if (noise) {
+            const auto band = Band({}, 5, 13, static_cast<double>(samples.size()) / kRate);
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] += band[i];
+        }
+        const auto signals = Skim(samples);
+        ASSERT_EQ(signals.size(), 1u) << (noise ? "noise: " : "silence: ") << signals.front().pitchHz << " Hz "
+                                      << signals.front().text() << " found at " << signals.front().startSeconds << " s, "
+                                      << signals.back().startSeconds;
+        EXPECT_NEAR(signals[0].pitchHz, 700, 3);
+        EXPECT_LE(ms::Cer(text, Trimmed(signals[0].text())), 0.05) << signals[0].text();
     }
 }
 
