@@ -193,10 +193,9 @@ size_t KeyedToneScanner::binOf(double hz) const
 double KeyedToneScanner::follow(double hz) const
 {
     const size_t centre = binOf(hz);
-    const long long recent = m_frames - static_cast<long long>(kFollowSeconds / frameSeconds());
     size_t best = 0;
     for (size_t k = centre - 1; k <= centre + 1; ++k)
-        if (m_bins[k].lastOn >= recent && (best == 0 || m_bins[k].onPower > m_bins[best].onPower))
+        if (m_bins[k].on && (best == 0 || m_bins[k].onPower > m_bins[best].onPower))
             best = k;
     if (best == 0 || m_bins[best - 1].onPower > m_bins[best].onPower || m_bins[best + 1].onPower > m_bins[best].onPower)
         return hz;

@@ -34,7 +34,7 @@ public:
     // The keyed tones heard now, lowest first.
     std::vector<Tone> keyedTones() const;
     // Where the tone near `hz` (within a bin) stands now, from its power while on; `hz` when it
-    // has not been on lately.
+    // is not on now.
     double follow(double hz) const;
     // Seconds since a bin within `hz`'s neighbourhood was last on.
     double silentSeconds(double hz) const;

@@ -13,7 +13,10 @@ constexpr double kStepSeconds = 0.1;     // the input is taken in steps of this,
 constexpr double kSameSignalHz = 25;     // a keyed tone this near a followed one is that one
 constexpr double kSidebandHz = 100;      // a keyed tone this near a much louder one is its keying's sideband
 constexpr double kSidebandDb = 15;
-constexpr double kRetuneHz = 5;          // the channel moves once the signal has drifted this far from its centre
+constexpr double kFollowShare = 0.2;
+// The channel moves once the signal has drifted this far from its centre (the decoder follows the
+// tone inside the channel itself; each move is a small step for it).
+constexpr double kRetuneHz = 10;
 constexpr double kWithinKeying = 0.9;    // of the frames a copy of a signal is on, the signal is too
 constexpr double kCopyBelowDb = 3;       // and it is this much weaker
 constexpr double kYoungSeconds = 3;
@@ -83,7 +86,8 @@ void Skimmer::process(const float* samples, size_t n)
         for (auto& track : m_tracks) {
             if (!track->decoder)
                 continue;
-            track->hz = m_scanner.follow(track->hz);
+            // Slowly: a single frame's estimate strays when the signal fades into the noise.
+            track->hz += kFollowShare * (m_scanner.follow(track->hz) - track->hz);
             if (std::abs(track->hz - m_bank.centreHz(track->channel)) > kRetuneHz)
                 m_bank.retune(track->channel, track->hz);
             feed(*track);

@@ -24,6 +24,8 @@ struct Station
     double hz = 600;
     double wpm = 20;
     double startSeconds = 0;
+    double driftHz = 0;
+    double fadeDb = 0;     // QSB of this depth
 };
 
 // The stations keyed at once, each with the same power, in white noise: `snrDb` is each station's
@@ -39,6 +41,9 @@ std::vector<float> Band(const std::vector<Station>& stations, double snrDb, unsi
         o.toneHz = s.hz;
         o.amplitude = amplitude;
         o.leadMs = 300;
+        o.driftHz = s.driftHz;
+        o.fadeDepthDb = s.fadeDb;
+        o.fadeHz = 0.15 + 0.01 * s.hz / 100;
         const auto start = static_cast<size_t>(s.startSeconds * kRate);
         const auto samples = ms::Render(ms::Tones(ms::Notation(s.text), o), o);
         if (mix.size() < start + samples.size())
@@ -54,13 +59,14 @@ std::vector<float> Band(const std::vector<Station>& stations, double snrDb, unsi
     return mix;
 }
 
-std::vector<SkimmedSignal> Skim(const std::vector<float>& samples, size_t block = 1600)
+std::vector<SkimmedSignal> Skim(const std::vector<float>& samples, size_t block = 1600,
+                                const Skimmer::Settings& settings = {})
 {
     const TNastaveniProgramu defaults;
     std::vector<std::pair<std::string, std::string>> alphabet;
     for (const TRadekTabulky& row : ms::Alphabet().Radky)
         alphabet.emplace_back(row[1], row[0]);
-    Skimmer skimmer(kRate, defaults.StandardniTecka, defaults.StandardniCarka, alphabet, Skimmer::Settings {});
+    Skimmer skimmer(kRate, defaults.StandardniTecka, defaults.StandardniCarka, alphabet, settings);
     for (size_t at = 0; at < samples.size(); at += block)
         skimmer.process(samples.data() + at, std::min(block, samples.size() - at));
     skimmer.finish();
@@ -137,9 +143,14 @@ TEST(SignalListText, ALineEachByPitch)
     EXPECT_EQ(SignalListText({}), "");
 }
 
-TEST(Skimmer, DecodesTenSignalsAtOnce)
+class TenSignals : public ::testing::TestWithParam<double>
 {
-    // Ten stations at random pitches at least 80 Hz apart, 15-35 WPM, each 5 dB over the noise in 3 kHz.
+};
+
+TEST_P(TenSignals, AtLeastNineDecoded)
+{
+    // Ten stations at random pitches at least 80 Hz apart, 15-35 WPM, each 5 dB over the noise in
+    // 3 kHz, with QSB of the given depth (each at its own rate).
     std::mt19937 random(29);
     std::vector<Station> stations;
     while (stations.size() < 10) {
@@ -152,6 +163,7 @@ TEST(Skimmer, DecodesTenSignalsAtOnce)
         s.hz = hz;
         s.wpm = 15 + static_cast<double>(random() % 21);
         s.startSeconds = static_cast<double>(random() % 20) / 10;
+        s.fadeDb = GetParam();
         stations.push_back(s);
     }
     const auto signals = Skim(Band(stations, 5, 3));
@@ -173,6 +185,41 @@ TEST(Skimmer, DecodesTenSignalsAtOnce)
     }
     EXPECT_GE(good, 9) << misread;
     EXPECT_EQ(signals.size(), stations.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Skimmer, TenSignals, ::testing::Values(0.0, 6.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return info.param > 0 ? std::string("WithQsb") : std::string("Steady");
+                         });
+
+TEST(Skimmer, FollowsADriftingSignal)
+{
+    // 60 Hz of drift over the text, with a steady neighbour 120 Hz above where it ends.
+    const std::string text = "CQ CQ CQ DE OK1RAV OK1RAV OK1RAV PSE K";
+    const auto signals = Skim(Band({{text, 800, 20, 0, 60}, {"TEST DE DL2XYZ DL2XYZ TEST", 980, 25, 1}}, 5, 17));
+    ASSERT_EQ(signals.size(), 2u);
+    const SkimmedSignal* found = Near(signals, 860);
+    ASSERT_NE(found, nullptr) << signals[0].pitchHz;
+    EXPECT_LE(ms::Cer(text, Trimmed(found->text())), 0.02) << found->text();
+}
+
+TEST(Skimmer, DropsASignalAfterTheSetSilence)
+{
+    // Two transmissions at one pitch, 8 s apart: with 5 s of silence set they are two signals, the
+    // first ended; with 12 s one.
+    const std::vector<Station> stations = {{"CQ DE OK1RAV K", 1000, 22, 0}, {"QRZ DE OK1RAV K", 1000, 22, 14}};
+    const auto samples = Band(stations, 5, 19);
+    Skimmer::Settings quick;
+    quick.silenceSeconds = 5;
+    const auto two = Skim(samples, 1600, quick);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(Trimmed(two[0].text()), "CQ DE OK1RAV K");
+    EXPECT_EQ(Trimmed(two[1].text()), "QRZ DE OK1RAV K");
+    Skimmer::Settings patient;
+    patient.silenceSeconds = 12;
+    const auto one = Skim(samples, 1600, patient);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(Trimmed(one[0].text()), "CQ DE OK1RAV K QRZ DE OK1RAV K");
 }
 
 TEST(Skimmer, ReadsTwoSignalsFiftyHertzApart)
