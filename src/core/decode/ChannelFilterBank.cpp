@@ -168,10 +168,13 @@ void ChannelFilterBank::extract(Channel& channel, const Block& block)
     // Outside the channel the band's noise is put back at its own level, and inside the filter's
     // slopes what the filter took of it: the decoder hears its signal alone in a band of white noise,
     // as a receiver tuned to it would give it with the neighbours gone.
+    // Only positive frequencies: the real part taken in the end is then the signal itself, where
+    // negative ones would fold onto it and double the noise.
     const float spread = std::sqrt(block.noise / 2);
     for (size_t at = 0; at < m_small; ++at) {
-        m_plans->smallIn[at][0] = spread * channel.noise(channel.random);
-        m_plans->smallIn[at][1] = spread * channel.noise(channel.random);
+        const bool positive = at > 0 && at < m_small / 2;
+        m_plans->smallIn[at][0] = positive ? spread * channel.noise(channel.random) : 0.0f;
+        m_plans->smallIn[at][1] = positive ? spread * channel.noise(channel.random) : 0.0f;
     }
     const long small = static_cast<long>(m_small);
     for (long m = -m_halfWidth; m <= m_halfWidth; ++m) {

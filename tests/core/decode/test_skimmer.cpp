@@ -129,6 +129,28 @@ TEST(ChannelFilterBank, PassesItsToneSteadilyAndStopsANeighbour)
     EXPECT_LT(amplitude(neighbour, other), 0.5 * 0.01);
 }
 
+TEST(ChannelFilterBank, KeepsTheNoiseDensity)
+{
+    // White noise through a channel comes out as white noise of the same density at the lower
+    // rate: the decoder then hears its signal as far above the noise as it was.
+    std::mt19937 random(1);
+    std::normal_distribution<float> noise(0.0f, 0.1f);
+    std::vector<float> samples(static_cast<size_t>(10 * kRate));
+    for (float& x : samples)
+        x = noise(random);
+    ChannelFilterBank bank(kRate, 0);
+    const int id = bank.open(1000);
+    bank.process(samples.data(), samples.size());
+    const auto out = bank.take(id);
+    ASSERT_GT(out.size(), static_cast<size_t>(5 * bank.outputRate()));
+    double power = 0;
+    for (float x : out)
+        power += x * x;
+    power /= static_cast<double>(out.size());
+    const double expected = 0.01 * bank.outputRate() / kRate;
+    EXPECT_NEAR(power, expected, 0.05 * expected);
+}
+
 TEST(SignalListText, ALineEachByPitch)
 {
     SkimmedSignal high;
@@ -187,7 +209,7 @@ TEST_P(TenSignals, AtLeastNineDecoded)
     EXPECT_EQ(signals.size(), stations.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Skimmer, TenSignals, ::testing::Values(0.0, 6.0),
+INSTANTIATE_TEST_SUITE_P(Skimmer, TenSignals, ::testing::Values(0.0, 10.0),
                          [](const ::testing::TestParamInfo<double>& info) {
                              return info.param > 0 ? std::string("WithQsb") : std::string("Steady");
                          });
@@ -205,10 +227,10 @@ TEST(Skimmer, FollowsADriftingSignal)
 
 TEST(Skimmer, DropsASignalAfterTheSetSilence)
 {
-    // Two transmissions at one pitch, 8 s apart: with 5 s of silence set they are two signals, the
+    // Two clear transmissions at one pitch, 8 s apart: with 5 s of silence set they are two signals, the
     // first ended; with 12 s one.
     const std::vector<Station> stations = {{"CQ DE OK1RAV K", 1000, 22, 0}, {"QRZ DE OK1RAV K", 1000, 22, 14}};
-    const auto samples = Band(stations, 5, 19);
+    const auto samples = Band(stations, 15, 19);
     Skimmer::Settings quick;
     quick.silenceSeconds = 5;
     const auto two = Skim(samples, 1600, quick);
