@@ -90,8 +90,8 @@ ChannelFilterBank::ChannelFilterBank(int sampleRate, double historySeconds)
         m_response[static_cast<size_t>(m + m_halfWidth)] = static_cast<float>(gain / sum);
     }
 
-    m_input.assign(m_size, 0.0f);
-    m_filled = m_overlap;   // the first block starts with a filter's length of silence
+    // The first block starts with a filter's length of silence.
+    m_framer = std::make_unique<SlidingFrames>(m_size, m_hop, m_overlap);
     m_blockStart = -static_cast<long long>(m_overlap);
     m_historyBlocks = static_cast<size_t>(std::ceil(std::max(0.0, historySeconds) * m_rate / static_cast<double>(m_hop)));
 
@@ -113,19 +113,10 @@ ChannelFilterBank::~ChannelFilterBank() = default;
 void ChannelFilterBank::process(const float* samples, size_t n)
 {
     m_position += static_cast<long long>(n);
-    while (n > 0) {
-        const size_t take = std::min(n, m_size - m_filled);
-        std::copy(samples, samples + take, m_input.begin() + static_cast<std::ptrdiff_t>(m_filled));
-        m_filled += take;
-        samples += take;
-        n -= take;
-        if (m_filled == m_size) {
-            transformBlock();
-            std::copy(m_input.begin() + static_cast<std::ptrdiff_t>(m_hop), m_input.end(), m_input.begin());
-            m_filled = m_overlap;
-            m_blockStart += static_cast<long long>(m_hop);
-        }
-    }
+    m_framer->push(samples, n, [this](const std::vector<float>& block) {
+        transformBlock(block);
+        m_blockStart += static_cast<long long>(m_hop);
+    });
 }
 
 void ChannelFilterBank::flush()
@@ -136,9 +127,9 @@ void ChannelFilterBank::flush()
     m_position = position;
 }
 
-void ChannelFilterBank::transformBlock()
+void ChannelFilterBank::transformBlock(const std::vector<float>& input)
 {
-    std::copy(m_input.begin(), m_input.end(), m_plans->wideIn);
+    std::copy(input.begin(), input.end(), m_plans->wideIn);
     fftwf_execute(m_plans->wide);
     Block block;
     block.start = m_blockStart;

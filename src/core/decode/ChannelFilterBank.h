@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "core/decode/SlidingFrames.h"
+
 // Cuts narrow channels out of a wide band, streaming: fast convolution by overlap-save. Each block
 // of the input is transformed once; a channel takes the bins around its centre, weights them with a
 // low-pass of about +-35 Hz and turns them back with a small transform, which mixes the channel
@@ -62,7 +64,7 @@ private:
     struct Plans;
     Channel* find(int id);
     const Channel* find(int id) const;
-    void transformBlock();
+    void transformBlock(const std::vector<float>& input);
     void extract(Channel& channel, const Block& block);
 
     double m_rate;
@@ -76,8 +78,7 @@ private:
     long m_toneBin;
     std::vector<float> m_response;   // the low-pass's gain at bin offsets -m_halfWidth..m_halfWidth
     long m_halfWidth;
-    std::vector<float> m_input;
-    size_t m_filled;
+    std::unique_ptr<SlidingFrames> m_framer;
     long long m_position = 0;
     long long m_blockStart = 0;      // input sample of the first sample of the next block
     std::deque<Block> m_history;

@@ -24,6 +24,16 @@ constexpr double kFollowSeconds = 1;
 constexpr double kStandOut = 4;           // 6 dB
 constexpr double kLowestFloor = 1e-6;     // 60 dB under the loudest tone
 constexpr int kJudgedFrames = 40;         // a keying is compared once it was on this long
+
+// The power of two nearest 64 ms: bins of about 16 Hz at any rate.
+size_t FrameSize(double rate)
+{
+    size_t size = 64;
+    while (std::abs(std::log2(static_cast<double>(size) * 2 / (kFrameSeconds * rate))) <
+           std::abs(std::log2(static_cast<double>(size) / (kFrameSeconds * rate))))
+        size *= 2;
+    return size;
+}
 } // namespace
 
 struct KeyedToneScanner::Plan
@@ -41,14 +51,11 @@ struct KeyedToneScanner::Plan
 
 KeyedToneScanner::KeyedToneScanner(int sampleRate, double minHz, double maxHz)
     : m_rate(std::max(sampleRate, 1000))
+    , m_size(FrameSize(m_rate))
+    , m_hop(m_size / 4)
+    , m_framer(m_size, m_hop)
     , m_plan(std::make_unique<Plan>())
 {
-    // The power of two nearest 64 ms: bins of about 16 Hz at any rate.
-    m_size = 64;
-    while (std::abs(std::log2(static_cast<double>(m_size) * 2 / (kFrameSeconds * m_rate))) <
-           std::abs(std::log2(static_cast<double>(m_size) / (kFrameSeconds * m_rate))))
-        m_size *= 2;
-    m_hop = m_size / 4;
     m_binHz = m_rate / static_cast<double>(m_size);
     m_minBin = std::max<size_t>(static_cast<size_t>(std::floor(minHz / m_binHz)), kNeighbours + 3);
     m_maxBin = std::min(static_cast<size_t>(std::ceil(maxHz / m_binHz)), m_size / 2 - kNeighbours - 3);
@@ -57,7 +64,6 @@ KeyedToneScanner::KeyedToneScanner(int sampleRate, double minHz, double maxHz)
     for (size_t i = 0; i < m_size; ++i)
         m_window[i] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) /
                                                               static_cast<double>(m_size)));
-    m_input.assign(m_size, 0.0f);
     m_bins.resize(m_size / 2 + 1);
     m_power.assign(m_size / 2 + 1, 0.0);
     m_longestMark = std::lround(kLongestMarkSeconds / frameSeconds());
@@ -70,24 +76,13 @@ KeyedToneScanner::~KeyedToneScanner() = default;
 
 void KeyedToneScanner::process(const float* samples, size_t n)
 {
-    while (n > 0) {
-        const size_t take = std::min(n, m_size - m_filled);
-        std::copy(samples, samples + take, m_input.begin() + static_cast<std::ptrdiff_t>(m_filled));
-        m_filled += take;
-        samples += take;
-        n -= take;
-        if (m_filled == m_size) {
-            analyse();
-            std::copy(m_input.begin() + static_cast<std::ptrdiff_t>(m_hop), m_input.end(), m_input.begin());
-            m_filled = m_size - m_hop;
-        }
-    }
+    m_framer.push(samples, n, [this](const std::vector<float>& frame) { analyse(frame); });
 }
 
-void KeyedToneScanner::analyse()
+void KeyedToneScanner::analyse(const std::vector<float>& input)
 {
     for (size_t i = 0; i < m_size; ++i)
-        m_plan->in[i] = m_input[i] * m_window[i];
+        m_plan->in[i] = input[i] * m_window[i];
     fftwf_execute(m_plan->plan);
     const size_t from = m_minBin - kNeighbours - 2;
     const size_t to = m_maxBin + kNeighbours + 2;
@@ -174,12 +169,7 @@ std::vector<KeyedToneScanner::Tone> KeyedToneScanner::keyedTones() const
         };
         if (bin.onPower < kStandOut * std::min(side(-1), side(1)))
             continue;
-        const double a = std::log(m_bins[k - 1].onPower + m_floor);
-        const double b = std::log(bin.onPower + m_floor);
-        const double c = std::log(m_bins[k + 1].onPower + m_floor);
-        const double denominator = a - 2 * b + c;
-        const double offset = denominator < 0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0.0;
-        tones.push_back({(static_cast<double>(k) + offset) * m_binHz, 10 * std::log10(bin.onPower / m_floor), bin.marks});
+        tones.push_back({pitchAt(k), 10 * std::log10(bin.onPower / m_floor), bin.marks});
     }
     return tones;
 }
@@ -199,12 +189,13 @@ double KeyedToneScanner::follow(double hz) const
             best = k;
     if (best == 0 || m_bins[best - 1].onPower > m_bins[best].onPower || m_bins[best + 1].onPower > m_bins[best].onPower)
         return hz;
-    const double a = std::log(m_bins[best - 1].onPower + m_floor);
-    const double b = std::log(m_bins[best].onPower + m_floor);
-    const double c = std::log(m_bins[best + 1].onPower + m_floor);
-    const double denominator = a - 2 * b + c;
-    const double offset = denominator < 0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0.0;
-    return (static_cast<double>(best) + offset) * m_binHz;
+    return pitchAt(best);
+}
+
+double KeyedToneScanner::pitchAt(size_t k) const
+{
+    const auto level = [this](size_t at) { return std::log(m_bins[at].onPower + m_floor); };
+    return (static_cast<double>(k) + PeakOffset(level(k - 1), level(k), level(k + 1))) * m_binHz;
 }
 
 double KeyedToneScanner::silentSeconds(double hz) const

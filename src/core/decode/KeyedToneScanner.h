@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/decode/SlidingFrames.h"
+
 // Looks at a wide band in short overlapping spectra (bins of about 16 Hz, a frame every 16 ms) and
 // tells, bin by bin, which tones are keyed. A bin is on while its power stands well above the
 // band's noise floor and near its own recent peak. Keying is on/off with Morse-like lengths: each
@@ -66,8 +68,10 @@ private:
         std::array<uint64_t, 4> history {};   // on or off in the latest frames, newest in bit 0
     };
     struct Plan;
-    void analyse();
+    void analyse(const std::vector<float>& input);
     size_t binOf(double hz) const;
+    // The pitch of a peak at bin k, between bins.
+    double pitchAt(size_t k) const;
 
     double m_rate;
     size_t m_size;
@@ -75,9 +79,8 @@ private:
     double m_binHz;
     size_t m_minBin;
     size_t m_maxBin;
+    SlidingFrames m_framer;
     std::vector<float> m_window;
-    std::vector<float> m_input;
-    size_t m_filled = 0;
     std::vector<Bin> m_bins;     // by FFT bin
     std::vector<double> m_power;
     double m_floor = 0;          // mean noise power in a bin
