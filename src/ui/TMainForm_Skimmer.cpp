@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 
 #include "core/cmdline/Parametry.h"
 #include "core/decode/Skimmer.h"
@@ -52,12 +53,20 @@ public:
     bool Listening() override { return m_form->Dekodovani != nullptr && m_form->Dekodovani->Posloucha(); }
     void SetTap(Tap tap) override
     {
-        if (m_form->Dekodovani != nullptr)
-            m_form->Dekodovani->SetTap(std::move(tap));
+        // Kept from the first call on, so that a tap removed at the end finds the listening gone
+        // if it went first.
+        if (!m_tapped) {
+            m_listening = m_form->Dekodovani;
+            m_tapped = true;
+        }
+        if (m_listening)
+            m_listening->SetTap(std::move(tap));
     }
 
 private:
     TMainForm* m_form;
+    QPointer<DekodovaniZvuku> m_listening;
+    bool m_tapped = false;
 };
 } // namespace
 

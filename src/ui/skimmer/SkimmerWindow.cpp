@@ -142,7 +142,8 @@ SkimmerWindow::SkimmerWindow(SkimmerHost& host, QWidget* parent)
 
 SkimmerWindow::~SkimmerWindow()
 {
-    m_host.SetTap({});
+    if (m_tapped)
+        m_host.SetTap({});
 }
 
 void SkimmerWindow::Relabel()
@@ -160,6 +161,7 @@ void SkimmerWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_host.SetTap([this](const float* samples, size_t n, int rate) { Heard(samples, n, rate); });
+    m_tapped = true;
     m_listen->setChecked(m_host.Listening());
     m_timer->start();
 }
@@ -168,6 +170,7 @@ void SkimmerWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_host.SetTap({});
+    m_tapped = false;
     m_timer->stop();
     if (m_live) {
         Tick();

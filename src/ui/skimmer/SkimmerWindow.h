@@ -54,6 +54,7 @@ private:
     std::unique_ptr<Skimmer> m_skimmer;
     int m_rate = 0;
     bool m_live = false;
+    bool m_tapped = false;       // the listening hands this window what it hears
     std::vector<float> m_heard;   // what listening took since the last tick
     std::vector<SkimmedSignal> m_signals;
     WaterfallView* m_view;
