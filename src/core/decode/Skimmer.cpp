@@ -22,6 +22,7 @@ constexpr double kCopyBelowDb = 3;       // and it is this much weaker
 constexpr double kYoungSeconds = 3;
 const std::string kUnknown = "*";
 constexpr float kSure = 0.6f;
+constexpr float kLoudest = 1.0f;         // full scale
 } // namespace
 
 struct Skimmer::Track
@@ -77,10 +78,16 @@ Skimmer::~Skimmer() = default;
 void Skimmer::process(const float* samples, size_t n)
 {
     const auto step = static_cast<size_t>(kStepSeconds * m_rate);
+    std::vector<float> clean;
     for (size_t at = 0; at < n; at += step) {
         const size_t take = std::min(step, n - at);
-        m_scanner.process(samples + at, take);
-        m_bank.process(samples + at, take);
+        // A damaged recording's samples that are no number, or beyond any level, are silence and
+        // full scale: one of them would spoil every spectrum it reaches.
+        clean.assign(samples + at, samples + at + take);
+        for (float& x : clean)
+            x = std::isnan(x) ? 0.0f : std::clamp(x, -kLoudest, kLoudest);
+        m_scanner.process(clean.data(), take);
+        m_bank.process(clean.data(), take);
         findNew();
         forgetCopies();
         for (auto& track : m_tracks) {
