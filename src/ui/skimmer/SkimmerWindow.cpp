@@ -29,6 +29,7 @@ namespace
 constexpr int kTickMs = 200;
 constexpr int kProgressSteps = 1000;
 constexpr double kSpeeds[] = {4, 8, 16, 32};   // pixels a second
+constexpr float kSure = 0.6f;                  // characters less sure than this are shown lighter
 const char* const kSpeedNames[] = {"Pomalu", "Středně", "Rychle", "Velmi rychle"};
 const char* const kColourNames[] = {"Noční", "Šedé", "Zelené"};
 
@@ -41,6 +42,20 @@ QString Clock(double seconds)
 QString CountText(size_t signalCount)
 {
     return FormatMessage(QStringLiteral("Signálů: %s"), QString::number(signalCount));
+}
+
+// A signal's line: its text, and which of its characters the decoder was unsure of.
+WaterfallView::Lane LaneOf(const SkimmedSignal& s)
+{
+    WaterfallView::Lane lane {s.id, s.pitchHz, QString(), s.active};
+    for (const SkimmedCharacter& c : s.characters) {
+        if (lane.text.isEmpty() && c.text == " ")
+            continue;
+        const QString text = FromCp1250Raw(c.text);
+        lane.text += text;
+        lane.unsure.insert(lane.unsure.end(), static_cast<size_t>(text.size()), c.confidence < kSure);
+    }
+    return lane;
 }
 
 QString Trimmed(const std::string& cp1250)
@@ -228,7 +243,7 @@ void SkimmerWindow::Show()
     m_signals = m_skimmer->heardSignals();
     std::vector<WaterfallView::Lane> lanes;
     for (const SkimmedSignal& s : m_signals)
-        lanes.push_back({s.id, s.pitchHz, Trimmed(s.text()), s.active});
+        lanes.push_back(LaneOf(s));
     m_view->setLanes(std::move(lanes));
 
     // One row a recognised call, the latest found first, with the time its signal was found.

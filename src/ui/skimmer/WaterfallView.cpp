@@ -206,14 +206,31 @@ void WaterfallView::paintEvent(QPaintEvent*)
         painter.setPen(lane.active ? QColor(200, 40, 40) : palette().mid().color());
         painter.drawLine(area.right() - 6, y, left - 2, y);
         // A signal no longer heard is written a little lighter.
-        painter.setPen(lane.active ? palette().windowText().color() : QColor(80, 80, 80));
+        const QColor sure = lane.active ? palette().windowText().color() : QColor(80, 80, 80);
+        const QColor unsure(170, 170, 170);
         const QString label = QStringLiteral("%1  ").arg(std::lround(lane.hz));
         const int room = width() - left - metrics.horizontalAdvance(label) - 4;
-        QString text = lane.text;
-        while (!text.isEmpty() && metrics.horizontalAdvance(text) > room)
-            text.remove(0, 1);
-        painter.drawText(left, y - metrics.height() / 2, width() - left, metrics.height(), Qt::AlignLeft | Qt::AlignVCenter,
-                         label + text);
+        qsizetype from = 0;
+        while (from < lane.text.size() && metrics.horizontalAdvance(lane.text.mid(from)) > room)
+            ++from;
+        // The label, then runs of sure and unsure characters, the unsure ones lighter.
+        const int top = y - metrics.height() / 2;
+        painter.setPen(sure);
+        painter.drawText(left, top, width() - left, metrics.height(), Qt::AlignLeft | Qt::AlignVCenter, label);
+        int x = left + metrics.horizontalAdvance(label);
+        const auto unsureAt = [&lane](qsizetype i) {
+            return i < static_cast<qsizetype>(lane.unsure.size()) && lane.unsure[static_cast<size_t>(i)];
+        };
+        for (qsizetype i = from; i < lane.text.size();) {
+            qsizetype end = i + 1;
+            while (end < lane.text.size() && unsureAt(end) == unsureAt(i))
+                ++end;
+            const QString run = lane.text.mid(i, end - i);
+            painter.setPen(unsureAt(i) ? unsure : sure);
+            painter.drawText(x, top, width() - x, metrics.height(), Qt::AlignLeft | Qt::AlignVCenter, run);
+            x += metrics.horizontalAdvance(run);
+            i = end;
+        }
     }
 }
 

@@ -21,6 +21,7 @@ public:
         double hz = 0;
         QString text;
         bool active = true;
+        std::vector<bool> unsure {};   // per character of the text: the decoder was not sure of it
     };
     enum class Palette { Night, Grey, Green };
 

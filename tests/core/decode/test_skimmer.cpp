@@ -207,6 +207,16 @@ TEST_P(TenSignals, AtLeastNineDecoded)
     }
     EXPECT_GE(good, 9) << misread;
     EXPECT_EQ(signals.size(), stations.size());
+    // Each character carries the decoder's own confidence, not a stand-in.
+    std::vector<float> confidences;
+    for (const SkimmedSignal& s : signals)
+        for (const SkimmedCharacter& c : s.characters)
+            if (c.text != " ")
+                confidences.push_back(c.confidence);
+    ASSERT_FALSE(confidences.empty());
+    EXPECT_GE(*std::min_element(confidences.begin(), confidences.end()), 0.0f);
+    EXPECT_LE(*std::max_element(confidences.begin(), confidences.end()), 1.0f);
+    EXPECT_LT(*std::min_element(confidences.begin(), confidences.end()), 0.99f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Skimmer, TenSignals, ::testing::Values(0.0, 10.0),
