@@ -23,6 +23,7 @@
 #include "calls/CallsignPage.h"
 #include "koch/KochStranka.h"
 #include "pileup/PileupTrainer.h"
+#include "skimmer/BandSkimmer.h"
 #include "core/cmdline/Parametry.h"
 #include "core/lang/TSETranslator.h"
 #include "core/paths/ProgramPaths.h"
@@ -100,7 +101,7 @@ void TMainForm::SpusteniProgramu(QObject*)
     NactiNastaveni(NastaveniProgramu, SouborNastaveni, QLocale::system().name().toStdString(), &ZakladNastaveni);
     VlastniNastaveni.Load(SouborNastaveni);
     ZpracujParametry();
-    MessageBox::setUnattended(BezobsluznyBeh() || UnattendedAudioRun());
+    MessageBox::setUnattended(BezobsluznyBeh() || UnattendedAudioRun() || UnattendedSignalsRun());
     // What saves killed in an earlier run left beside the user's files and the settings.
     RemoveStaleTemporaryFiles(UmisteniSouboru.UserFolder());
     RemoveStaleTemporaryFiles(std::filesystem::path(SouborNastaveni).parent_path().string());
@@ -180,6 +181,20 @@ void TMainForm::SpusteniProgramu2(QObject*)
     if (!Parametry.VstupniSoubor.empty() && !Parametry.VystupniSoubor.empty()) {
         memoZadani->OdlozitZobrazeni(true);
         memoPreklad->OdlozitZobrazeni(true);
+    }
+    // The -SIGNALS list, beside the output file or instead of it; alone it ends the run as well.
+    if (!Parametry.VstupniSoubor.empty() && !Parametry.SignalList.empty()) {
+        const bool written = WriteBandSignals(this);
+        if (Parametry.VystupniSoubor.empty()) {
+            NastaveniProgramu.AutodetekceSmeru = detection;
+            if (written) {
+                QTimer::singleShot(0, this, &QWidget::close);
+            } else {
+                UkazOdlozeneTexty();
+                KonecBezobsluznehoBehu();
+            }
+            return;
+        }
     }
     // A recording (told by its content) is decoded; its notation is translated, or is the result itself
     // when the options ask for Morse code.
@@ -290,7 +305,7 @@ void TMainForm::OhlasChybejiciVstup()
 
 bool TMainForm::VystupJeVstupem()
 {
-    for (const std::string* output : {&Parametry.VystupniSoubor, &Parametry.SouborZvuku}) {
+    for (const std::string* output : {&Parametry.VystupniSoubor, &Parametry.SouborZvuku, &Parametry.SignalList}) {
         if (!output->empty() && SameFile(*output, Parametry.VstupniSoubor)) {
             MessageBox::critical(this,
                 FormatMessage(QStringLiteral("Soubor \"%s\" je zároveň vstupním souborem; výsledek by jej přepsal."),

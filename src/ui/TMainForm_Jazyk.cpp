@@ -13,6 +13,7 @@
 #include "calls/CallsignPage.h"
 #include "koch/KochStranka.h"
 #include "pileup/PileupTrainer.h"
+#include "skimmer/BandSkimmer.h"
 #include "lang/QtTranslations.h"
 #include "platform/Texts.h"
 
@@ -83,6 +84,7 @@ void TMainForm::PoPrekladu(QObject*)
         tabKoch->PoPrekladu();
     }
     RelabelPileupTrainer(this);
+    RelabelBandSkimmer(this);
 
     // Qt's own dialogs in the same language.
     LoadQtTranslations(ZobrazenyJazyk());

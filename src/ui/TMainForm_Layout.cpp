@@ -23,6 +23,7 @@
 #include "calls/CallsignPage.h"
 #include "koch/KochStranka.h"
 #include "pileup/PileupTrainer.h"
+#include "skimmer/BandSkimmer.h"
 #include "platform/ImageList.h"
 
 namespace
@@ -156,6 +157,7 @@ void TMainForm::VytvorMenu()
     QMenu* nastroje = addMenu("menuNastroje", "Nástroje",
                               {{"menuZvuk", "Zvukový výstup", 9, &TMainForm::Zapipat},
                                {"menuZobrazitRucni", "Ruční vysílání", 24, &TMainForm::RucniVysilani}});
+    AddBandSkimmer(this, nastroje);
     QMenu* sifry = new QMenu(QStringLiteral("Šifry"), nastroje);
     sifry->setObjectName(QStringLiteral("menuSifryPodmenu"));
     sifry->setIcon(ObrazekListy(21));

@@ -97,6 +97,9 @@ void ZpracujParametry()
             // As CONFIG: the prefix, the word and one separator are dropped. Tested before LANGUAGE,
             // so that a file name holding that word stays an audio file.
             Parametry.SouborZvuku = argument.substr(7);
+        } else if (nazev.size() > 8 && nazev.rfind("SIGNALS", 0) == 0 && (nazev[7] == ':' || nazev[7] == '=')) {
+            // As AUDIO, and before LANGUAGE for the same reason.
+            Parametry.SignalList = argument.substr(9);
         } else if (nazev.find("LANGUAGE") != std::string::npos) {
             // The value starts at the tenth character (after the prefix and the word in its usual
             // place). One separator ":" or "=" there is dropped, as for
@@ -121,6 +124,11 @@ bool BezobsluznyBeh()
 bool UnattendedAudioRun()
 {
     return !Parametry.VstupniSoubor.empty() && !Parametry.SouborZvuku.empty();
+}
+
+bool UnattendedSignalsRun()
+{
+    return !Parametry.VstupniSoubor.empty() && !Parametry.SignalList.empty();
 }
 
 std::string NamedInputFile()

@@ -16,6 +16,7 @@ struct TParametry
     bool ZobrazitAbecedu = false; // -ALPHABET
     bool ZobrazitQKody = false;  // -QCODES
     std::string SouborZvuku;     // -AUDIO:<file>, the Morse side saved as audio in an unattended run
+    std::string SignalList;      // -SIGNALS:<file>, every signal heard in the input recording, a line each
 };
 
 extern TParametry Parametry;
@@ -31,6 +32,9 @@ bool BezobsluznyBeh();
 // An existing input file and an -AUDIO file without an output file: the run saves the sound and
 // ends, so it is as unattended as one with an output file.
 bool UnattendedAudioRun();
+// An existing input file and a -SIGNALS file without an output file: the run lists the recording's
+// signals and ends.
+bool UnattendedSignalsRun();
 // The input file the command line named, found or not (Parametry.VstupniSoubor is empty for a
 // missing one).
 std::string NamedInputFile();

@@ -28,6 +28,7 @@ const OptionLine kOptions[] = {
     { "-QCODES", nullptr, "začít na stránce Q-kódů" },
     { "-LANGUAGE", "jméno", "jazyk rozhraní ze souboru jazyky/jméno.lng" },
     { "-AUDIO:", "soubor", "zapsat zvuk Morseovy abecedy (.wav .flac .ogg .opus .mp3)" },
+    { "-SIGNALS:", "soubor", "zapsat všechny signály vstupní nahrávky: na řádek tón, rychlost a text" },
     { "-h, --help", nullptr, "vypsat tuto nápovědu a skončit" },
     { "--version", nullptr, "vypsat verzi programu a skončit" },
 };

@@ -236,8 +236,11 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
 bool DekodovaniZvuku::Prijmout(AudioCapture& capture, LiveDecoder& decoder)
 {
     capture.Take(m_blok);
-    if (!m_blok.empty())
+    if (!m_blok.empty()) {
         decoder.process(m_blok.data(), m_blok.size());
+        if (m_tap)
+            m_tap(m_blok.data(), m_blok.size(), capture.Rate());
+    }
     for (const float jistota : decoder.takeConfidences()) {
         m_jistotaSoucet += jistota;
         ++m_znaku;

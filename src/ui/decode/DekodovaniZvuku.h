@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ public:
     void Poslouchat(bool zapnout);
     bool Posloucha() const { return m_capture != nullptr; }
 
+    // While set, every block heard is handed to it as well (samples, count, rate).
+    void SetTap(std::function<void(const float*, size_t, int)> tap) { m_tap = std::move(tap); }
+
     // What the status bar shows of the last decoding.
     QString TextStavu() const;
 
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<AudioCapture> m_capture;
     std::unique_ptr<LiveDecoder> m_decoder;
     std::vector<float> m_blok;
+    std::function<void(const float*, size_t, int)> m_tap;
     double m_jistotaSoucet = 0;
     int m_znaku = 0;
     bool m_oddelit = false;        // the box held text before listening began

@@ -31,6 +31,7 @@ struct Case
     bool abeceda = false;
     bool qkody = false;
     std::string zvuk_soubor {};
+    std::string signals {};
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -123,6 +124,18 @@ const std::vector<Case> kCases = {
       .vstup = "@in",
       .vystup = "out.txt",
       .zvuk_soubor = "later.opus" },
+    // SIGNALS: as AUDIO.
+    { .name = "signals_colon", .args = { "-SIGNALS:list.txt" }, .signals = "list.txt" },
+    { .name = "signals_equals_lower_case", .args = { "/signals=a b.txt" }, .signals = "a b.txt" },
+    { .name = "signals_path_with_language_word", .args = { "-SIGNALS:/tmp/language.txt" },
+      .signals = "/tmp/language.txt" },
+    { .name = "signals_without_separator_ignored", .args = { "-SIGNALS", "-SIGNALSx.txt", "-SIGNALS:" } },
+    { .name = "signals_beside_audio_and_the_file_names",
+      .args = { "@in", "-SIGNALS:s.txt", "-AUDIO:z.opus", "out.txt" },
+      .vstup = "@in",
+      .vystup = "out.txt",
+      .zvuk_soubor = "z.opus",
+      .signals = "s.txt" },
 };
 
 class Parametry_ : public ::testing::TestWithParam<Case>
@@ -179,6 +192,7 @@ TEST_P(Parametry_, Case)
     EXPECT_EQ(Parametry.ZobrazitAbecedu, c.abeceda);
     EXPECT_EQ(Parametry.ZobrazitQKody, c.qkody);
     EXPECT_EQ(Parametry.SouborZvuku, c.zvuk_soubor);
+    EXPECT_EQ(Parametry.SignalList, c.signals);
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, Parametry_, ::testing::ValuesIn(kCases),

@@ -74,7 +74,7 @@ TEST(InfoText, UsageInTheLanguageStartUpWouldChoose)
         const std::string text = InfoText(InfoRequest::Help, c.arguments, paths, c.locale);
         EXPECT_EQ(text.substr(0, text.find('\n')), c.firstLine) << c.locale;
         for (const char* option : { "-CONFIG:", "-READONLY", "-TEXTTOMORSE", "-MORSETOTEXT", "-SOUND", "-ALPHABET",
-                                    "-QCODES", "-LANGUAGE", "-AUDIO:", "--help", "--version" }) {
+                                    "-QCODES", "-LANGUAGE", "-AUDIO:", "-SIGNALS:", "--help", "--version" }) {
             EXPECT_NE(text.find(option), std::string::npos) << option << " in " << c.locale;
         }
         EXPECT_NE(text.find(kData), std::string::npos) << "the data folder is named";
