@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -11,6 +12,8 @@
 #define RAVIZIV_DATA_DIR RAVIZIV_RUNTIME_DIR
 #include "../core/support/MorseSignal.h"
 #include "TMainForm.h"
+#include "core/keyer/HeardCopy.h"
+#include "core/settings/OwnSettings.h"
 #include "decode/DekodovaniZvuku.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
@@ -74,6 +77,8 @@ private slots:
     void init();
     void cleanup();
     void recordingThroughTheMenuIsTranslated();
+    void heardMorseIsCopiedAsHeard_data();
+    void heardMorseIsCopiedAsHeard();
     void listeningAppendsNotationAndTranslates();
     void badInputGivesAMessageAndKeepsTheText_data();
     void badInputGivesAMessageAndKeepsTheText();
@@ -119,6 +124,43 @@ void TestDekodovani::recordingThroughTheMenuIsTranslated()
     QVERIFY(stav != nullptr);
     QVERIFY2(stav->text().startsWith(QStringLiteral("600 Hz, 20 WPM, ")), qPrintable(stav->text()));
     QVERIFY2(stav->toolTip().startsWith(QStringLiteral("Tón 600 Hz, 20 WPM, jistota ")), qPrintable(stav->toolTip()));
+}
+
+void TestDekodovani::heardMorseIsCopiedAsHeard_data()
+{
+    QTest::addColumn<bool>("asHeard");     // the style's setting
+    QTest::addColumn<bool>("edited");      // the user changes the source box afterwards
+    QTest::addColumn<QString>("copy");     // the result box exactly, or (ending in "…") its start
+    QTest::newRow("copied as heard") << true << false << QStringLiteral("CQ DE OK1RAV QTH PRAHA <AR>");
+    QTest::newRow("style off: the translator's reading") << false << false << QStringLiteral("Cq de ok1rav QTH (…");
+    QTest::newRow("edited: the translator's reading") << true << true << QStringLiteral("Cq de ok1rav QTH (…");
+}
+
+// A recording (and so what Listen hears) goes into the result box as an operator copies it: capitals,
+// the prosign in angle brackets, no Q-code meaning; a source the user changed is translated as usual.
+void TestDekodovani::heardMorseIsCopiedAsHeard()
+{
+    QFETCH(bool, asHeard);
+    QFETCH(bool, edited);
+    QFETCH(QString, copy);
+    VlastniNastaveni.SetBool(kHeardCopySection, kHeardCopyKey, asHeard, true);
+    const QString wav = m_folder->file(QStringLiteral("qth.wav"));
+    WriteWav(wav, Signal("CQ DE OK1RAV QTH PRAHA +", 6));
+    FileDialog::setNextAnswer(wav);
+    m_form->menu("menuNacistNahravku")->trigger();
+    if (edited) {
+        QTextCursor cursor(m_form->memoZadani->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("//-.-"));
+        m_form->SpustitPrelozit(m_form->menu("menuPrelozit"));
+    }
+    const QString result = m_form->memoPreklad->toPlainText();
+    VlastniNastaveni.Clear();
+    QVERIFY(MessageBox::shownMessages().isEmpty());
+    if (copy.endsWith(QStringLiteral("…")))
+        QVERIFY2(result.startsWith(copy.chopped(1)), qPrintable(result));
+    else
+        QCOMPARE(result, copy);
 }
 
 void TestDekodovani::listeningAppendsNotationAndTranslates()

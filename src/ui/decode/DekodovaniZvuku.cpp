@@ -15,8 +15,10 @@
 
 #include "TMainForm.h"
 #include "core/decode/MorseDecoder.h"
+#include "core/keyer/HeardCopy.h"
 #include "core/listen/LiveDecoder.h"
 #include "core/settings/NastaveniProgramu.h"
+#include "core/settings/OwnSettings.h"
 #include "decode/UkazatelPoslechu.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
@@ -86,6 +88,15 @@ DekodovaniZvuku::DekodovaniZvuku(TMainForm* okno)
     m_casovac->setObjectName(QStringLiteral("timerPoslech"));
     m_casovac->setInterval(kPoslechMs);
     connect(m_casovac, &QTimer::timeout, this, [this] { Poslech(); });
+
+    okno->ZdrojJeSlyseny = [this](std::string_view zdroj) {
+        return m_slyseno && CopyAsHeard(VlastniNastaveni) && zdroj == *m_slyseno;
+    };
+}
+
+void DekodovaniZvuku::Slyseno()
+{
+    m_slyseno = m_okno->memoZadani->SdilenyText();
 }
 
 DekodovaniZvuku::~DekodovaniZvuku()
@@ -111,7 +122,7 @@ std::vector<std::string> DekodovaniZvuku::KodyPrekladu() const
     std::vector<std::string> kody;
     for (const TRadekTabulky& radek : m_okno->Abeceda.Radky)
         kody.push_back(radek[1]);
-    if (const std::optional<Tabulka> prosigny = ProsignyProPreklad(NastaveniProgramu)) {
+    if (const std::optional<Tabulka> prosigny = ProsignyProSlyseny(NastaveniProgramu)) {
         for (const TRadekTabulky& radek : prosigny->Radky)
             kody.push_back(radek[1]);
     }
@@ -171,6 +182,7 @@ bool DekodovaniZvuku::OtevritNahravku(const QString& cesta, bool jakoNotaci)
         return true;
     }
     m_okno->memoZadani->NastavText(*notace);
+    Slyseno();
     m_okno->NastavSmer(false);
     m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
     return true;
@@ -224,6 +236,8 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
         kurzor.movePosition(QTextCursor::End);
         while (m_okno->memoZadani->Text().ends_with('/'))
             kurzor.deletePreviousChar();
+        if (m_slyseno)
+            Slyseno();
         UkazStav(decoder->toneHz(), decoder->wpm(), m_znaku > 0 ? m_jistotaSoucet / m_znaku : 0);
         if (!m_okno->PrekladBezi && !m_okno->memoZadani->JePrazdne())
             m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
@@ -281,6 +295,7 @@ bool DekodovaniZvuku::Pripojit(const std::string& notace)
     QTextCursor kurzor(m_okno->memoZadani->document());
     kurzor.movePosition(QTextCursor::End);
     kurzor.insertText(FromCp1250Raw(text));
+    Slyseno();
     return m_slovoSkoncilo || text.find("//") != std::string::npos;
 }
 

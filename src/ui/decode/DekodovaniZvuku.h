@@ -64,4 +64,7 @@ private:
     int m_znaku = 0;
     bool m_oddelit = false;        // the box held text before listening began
     bool m_slovoSkoncilo = false;  // a word gap is heard, its second slash not yet written
+    // The source box's text as heard Morse last left it; a translation of just that is a copy as heard.
+    std::shared_ptr<const std::string> m_slyseno;
+    void Slyseno();
 };

@@ -19,6 +19,7 @@
 #include <random>
 
 #include "RucniOkno.h"
+#include "core/keyer/HeardCopy.h"
 #include "core/keyer/SendingDrill.h"
 #include "core/settings/DialogLimits.h"
 #include "core/settings/NastaveniProgramu.h"
@@ -95,7 +96,7 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     // steps of its buffer, and does not stand still while a device opens.
     m_clock = [this] { return m_host.generator != nullptr ? m_host.generator->SampleAt(SteadyMicroseconds()) : 0; };
     m_decoder = std::make_unique<KeyDecoder>(NastaveniProgramu);
-    m_prosigny = ProsignyProPreklad(NastaveniProgramu);
+    m_prosigny = ProsignyProSlyseny(NastaveniProgramu);
     m_dotKey = ReadKey("KlavesaTecky", kDefaultDot);
     m_dashKey = ReadKey("KlavesaCarky", kDefaultDash);
 
@@ -351,7 +352,14 @@ std::string KeyerPanel::decodedText() const
 {
     if (m_host.abeceda == nullptr)
         return std::string();
-    return DecodedText(m_decoder->Notation(), *m_host.abeceda, NastaveniProgramu, m_prosigny ? &*m_prosigny : nullptr);
+    // What the hand keyed is heard Morse: copied as an operator writes it, unless the user said otherwise.
+    const bool asHeard = CopyAsHeard(VlastniNastaveni);
+    std::string text = DecodedText(m_decoder->Notation(), *m_host.abeceda,
+                                   asHeard ? HeardCopySettings(NastaveniProgramu) : NastaveniProgramu,
+                                   m_prosigny ? &*m_prosigny : nullptr);
+    if (asHeard)
+        HeardCopyCase(text);
+    return text;
 }
 
 void KeyerPanel::Refresh()
