@@ -48,6 +48,8 @@ public:
     void DropScheduled() override;
     void StopAt(int64_t sample) override;
     std::vector<int64_t> stopsAt;   // the samples StopAt was given
+    void KeepOpen(bool keep) override { keptOpen = keep; }
+    bool keptOpen = false;
 
     std::vector<Entry> entries;
     int stops = 0;

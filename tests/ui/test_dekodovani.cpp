@@ -13,12 +13,14 @@
 #include "../core/support/MorseSignal.h"
 #include "TMainForm.h"
 #include "core/keyer/HeardCopy.h"
+#include "core/tone/TToneGen.h"
 #include "core/settings/OwnSettings.h"
 #include "decode/DekodovaniZvuku.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
 #include "platform/Texts.h"
 #include "sound/AudioCapture.h"
+#include "sound/SilentPlayer.h"
 #include "support/TestFolder.h"
 #include "support/UiFixture.h"
 
@@ -165,6 +167,17 @@ void TestDekodovani::heardMorseIsCopiedAsHeard()
 
 void TestDekodovani::listeningAppendsNotationAndTranslates()
 {
+    // The sound output of a window made now records whether it is kept open.
+    RecordingPlayer* output = nullptr;
+    TToneGen::SetOutputFactory([&output] {
+        auto player = std::make_unique<RecordingPlayer>();
+        output = player.get();
+        return player;
+    });
+    m_form.reset();
+    m_form = OtevriHlavniOkno(*m_folder, {QStringLiteral("-READONLY")});
+    QVERIFY(output != nullptr);
+    QVERIFY(!output->keptOpen);
     BufferCapture* capture = nullptr;
     // Four times real time: 160 ms of sound at each 40 ms tick.
     SetCaptureFactory([&capture] {
@@ -183,14 +196,19 @@ void TestDekodovani::listeningAppendsNotationAndTranslates()
     QTRY_VERIFY_WITH_TIMEOUT(m_form->memoPreklad->toPlainText().toUpper().contains(QStringLiteral("PARIS PARIS")),
                              20000);
     QVERIFY(!capture->Finished());
+    // While listening the sound device stays open.
+    QVERIFY(output->keptOpen);
     // What is translated meanwhile ends with a word, not with a gap read as punctuation.
     QVERIFY2(!m_form->memoPreklad->toPlainText().contains(QLatin1Char('.')),
              qPrintable(m_form->memoPreklad->toPlainText()));
     QTRY_VERIFY_WITH_TIMEOUT(capture->Finished(), 20000);
     toggle->click();
     QVERIFY(!m_form->Dekodovani->Posloucha());
-    QCOMPARE(m_form->memoPreklad->toPlainText().toUpper(), QStringLiteral("PARIS PARIS DE OK1RAV TEST"));
+    QCOMPARE(m_form->memoPreklad->toPlainText(), QStringLiteral("PARIS PARIS DE OK1RAV TEST"));
     QVERIFY(MessageBox::shownMessages().isEmpty());
+    QVERIFY(!output->keptOpen);
+    m_form.reset();
+    TToneGen::SetOutputFactory(nullptr);
 }
 
 void TestDekodovani::badInputGivesAMessageAndKeepsTheText_data()

@@ -19,6 +19,7 @@ int s_instanceCount = 0;
 uint32_t s_savedVolume = 0;
 uint64_t s_lastImageId = 0;
 int s_masterVolume = 100;
+int s_keepers = 0;                      // callers keeping the output open
 uint32_t s_presetWord = 0xFFFFFFFFu;   // the last volume word of the instances' own levels
 SoundOutputFactory s_factory;
 std::unique_ptr<SoundOutput> s_output;
@@ -263,6 +264,9 @@ TToneGen::TToneGen()
     if (s_instanceCount == 0) {
         if (s_factory)
             s_output = s_factory();
+        // A caller that asked before the output existed still has it kept open.
+        if (s_output && s_keepers > 0)
+            s_output->KeepOpen(true);
         if (!Designing) {
             s_savedVolume = ReadDeviceVolume();
             PresetVolume();
@@ -870,10 +874,9 @@ int64_t TToneGen::SampleAt(int64_t steadyMicros) const
 
 void TToneGen::KeepOutputOpen(bool keep)
 {
-    static int keepers = 0;
-    keepers = std::max(0, keepers + (keep ? 1 : -1));
+    s_keepers = std::max(0, s_keepers + (keep ? 1 : -1));
     if (s_output)
-        s_output->KeepOpen(keepers > 0);
+        s_output->KeepOpen(s_keepers > 0);
 }
 
 bool TToneGen::OutputReady()

@@ -19,6 +19,7 @@
 #include "core/listen/LiveDecoder.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/settings/OwnSettings.h"
+#include "core/tone/TToneGen.h"
 #include "decode/UkazatelPoslechu.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
@@ -101,8 +102,10 @@ void DekodovaniZvuku::Slyseno()
 
 DekodovaniZvuku::~DekodovaniZvuku()
 {
-    if (m_capture)
+    if (m_capture) {
         m_capture->Stop();
+        TToneGen::KeepOutputOpen(false);
+    }
 }
 
 void DekodovaniZvuku::NacistNahravku()
@@ -205,6 +208,10 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
             MessageBox::critical(m_okno, TranslateString(QStringLiteral("Žádné vstupní zařízení pro poslech není k dispozici.")));
             return;
         }
+        // While listening the sound device stays open, as for the keying window: a sound played
+        // meanwhile starts with its first element, not after the device wakes.
+        m_okno->VytvorGenerator();
+        TToneGen::KeepOutputOpen(true);
         m_decoder = std::make_unique<LiveDecoder>(m_capture->Rate(), NastaveniProgramu.StandardniTecka,
                                                   NastaveniProgramu.StandardniCarka, KodyPrekladu());
         m_jistotaSoucet = 0;
@@ -223,6 +230,7 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
         // through, and a click meanwhile may start listening anew.
         const std::unique_ptr<AudioCapture> capture = std::move(m_capture);
         const std::unique_ptr<LiveDecoder> decoder = std::move(m_decoder);
+        TToneGen::KeepOutputOpen(false);
         m_casovac->stop();
         m_toolPoslouchat->setChecked(false);
         m_menuPoslouchat->setChecked(false);
