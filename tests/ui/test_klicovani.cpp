@@ -18,6 +18,8 @@
 #include "core/tone/TToneGen.h"
 #include "dialogs/InputBox.h"
 #include "keyer/KeyerPanel.h"
+#include "core/lang/TSETranslator.h"
+#include "lang/LanguageBinding.h"
 #include "platform/Texts.h"
 #include "sound/SilentPlayer.h"
 #include "support/TestFolder.h"
@@ -46,6 +48,7 @@ private slots:
     void keysWithTheFocusInAField();
     void controlsSetSpeedToneAndVolume();
     void drillWaitsForTheFirstCharacter();
+    void languageChangeRelabelsTheOpenWindow();
 
 private:
     // Opens the window in the mode, expanded, runs `inside` in it on the test's clock, then closes it.
@@ -432,6 +435,25 @@ void TestKlicovani::drillWaitsForTheFirstCharacter()
     const QString count = TranslateString(QStringLiteral("Chyb: %1 (znaků v textu: %2)"));
     QVERIFY2(!before.contains(count.left(count.indexOf(QLatin1Char('%')))), qPrintable(before));
     QVERIFY2(after.contains(count.arg(text.startsWith(QLatin1Char('E')) ? 0 : 1).arg(text.size())), qPrintable(after));
+}
+
+// The window stays open beside the main window: a change of the interface language reaches it.
+void TestKlicovani::languageChangeRelabelsTheOpenWindow()
+{
+    QStringList seen;
+    InWindow(KeyerMode::Straight, [&](RucniOknoDialog* okno, KeyerPanel*) {
+        const auto relabel = [&](const char* language) {
+            NastaveniProgramu.Jazyk = language;
+            Prekladac->SetLanguageFile(m_folder->path().toStdString() + "jazyky/" + language);
+            Translate(*Prekladac);
+            seen << okno->windowTitle() << okno->findChild<QLabel*>(QStringLiteral("labelNapovedaKlice"))->text();
+        };
+        relabel("english.lng");
+        relabel("czech.lng");
+    });
+    QCOMPARE(seen, QStringList({QStringLiteral("Manual keying"), QStringLiteral("Key: any key or mouse button"),
+                                QStringLiteral("Ruční vysílání"),
+                                QStringLiteral("Klíč: kterákoli klávesa nebo tlačítko myši")}));
 }
 
 QTEST_MAIN(TestKlicovani)

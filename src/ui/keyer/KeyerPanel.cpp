@@ -145,6 +145,7 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     m_hint = Label(window, "labelNapovedaKlice");
     m_hint->setWordWrap(true);
     m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_wpmBox = NumberBox(window, "spinRychlostKlice", 5, 60, QStringLiteral(" WPM"));
     m_toneBox = NumberBox(window, "spinTonKlice", 200, 2000, QStringLiteral(" Hz"));
     m_volumeBox = NumberBox(window, "spinHlasitostKlice", 0, 100, QStringLiteral(" %"));
@@ -272,10 +273,9 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
         m_toneBox->setValue(ToneHz());
         m_volumeBox->setValue(ReadSoundStyle(VlastniNastaveni).volume);
     }
+    m_mode = static_cast<KeyerMode>(VlastniNastaveni.GetInt(kSection, "Rezim", 0, 0, 2));
     UpdateTexts();
     m_drillSet->setCurrentIndex(VlastniNastaveni.GetInt(kSection, "ZnakyNacviku", 0, 0, m_drillSet->count() - 1));
-    m_mode = static_cast<KeyerMode>(VlastniNastaveni.GetInt(kSection, "Rezim", 0, 0, 2));
-    m_modeBox->setCurrentIndex(static_cast<int>(m_mode));
     NewKeyer();
     setExpanded(VlastniNastaveni.GetBool(kSection, "Rozsireno", false));
     Refresh();
@@ -334,6 +334,14 @@ double KeyerPanel::PauseMs() const
     return 2 * 7 * unit;
 }
 
+void KeyerPanel::Relabel(const QString& title)
+{
+    m_window->setWindowTitle(title);
+    UpdateTexts();
+    m_shownNotation = "\x01";   // shows the drill's result anew
+    Refresh();
+}
+
 void KeyerPanel::setClockForTesting(std::function<int64_t()> clock)
 {
     m_clock = clock;
@@ -360,6 +368,7 @@ void KeyerPanel::setExpanded(bool on)
     setVisible(on);
     // Expanded, the key gives most of the room to what it decodes.
     m_key->setMaximumHeight(on ? 90 : QWIDGETSIZE_MAX);
+    m_key->setMinimumHeight(on ? 70 : 0);
     VlastniNastaveni.SetBool(kSection, "Rozsireno", on, false);
     // Collapsed, the window is the practice key with its hint and controls, at least its classic size
     // and wide enough for its title beside the window manager's buttons.
@@ -387,9 +396,10 @@ void KeyerPanel::PlaceControls(QWidget* window)
     }
     row->addStretch(1);
     if (auto* box = qobject_cast<QBoxLayout*>(window->layout())) {
-        box->addWidget(m_hint);
-        box->addLayout(row);
-        box->addWidget(this);
+        // The room left goes to the key, or, expanded, to what it decodes.
+        box->addWidget(m_hint, 0);
+        box->addLayout(row, 0);
+        box->addWidget(this, 1);
     }
 }
 

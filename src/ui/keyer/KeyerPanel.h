@@ -66,6 +66,9 @@ public:
     std::string decodedText() const;
     PaddleKey paddleKey(Paddle paddle) const { return paddle == Paddle::Dot ? m_dotKey : m_dashKey; }
 
+    // After a change of the interface language: the window's title and the texts made here.
+    void Relabel(const QString& title);
+
     // Tests run the window on a clock of their own (stream samples) and step it with Pump.
     void setClockForTesting(std::function<int64_t()> clock);
     // Lets the keyer and the decoder catch up with the clock, and shows the result.
