@@ -115,6 +115,8 @@ std::vector<std::string> Characters(const char* set)
     return out;
 }
 constexpr int kDrillGroups = 6;
+constexpr int kMinWpm = 1200 / kDotMsLimit.max + 1;   // 2 WPM: a dot of 600 ms
+constexpr int kMaxWpm = 1200 / kDotMsLimit.min;       // 120 WPM: a dot of 10 ms
 constexpr int kDrillGroupLength = 5;
 } // namespace
 
@@ -146,8 +148,9 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     m_hint->setWordWrap(true);
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    m_wpmBox = NumberBox(window, "spinRychlostKlice", 5, 60, QStringLiteral(" WPM"));
-    m_toneBox = NumberBox(window, "spinTonKlice", 200, 2000, QStringLiteral(" Hz"));
+    // The ranges of the settings dialog: its dot lengths in WPM, its pitches.
+    m_wpmBox = NumberBox(window, "spinRychlostKlice", kMinWpm, kMaxWpm, QStringLiteral(" WPM"));
+    m_toneBox = NumberBox(window, "spinTonKlice", kPitchLimit.min, kPitchLimit.max, QStringLiteral(" Hz"));
     m_volumeBox = NumberBox(window, "spinHlasitostKlice", 0, 100, QStringLiteral(" %"));
 
     m_modeBox = new QComboBox(this);
@@ -317,14 +320,14 @@ void KeyerPanel::PrepareStraightKey()
 
 int KeyerPanel::ToneHz() const
 {
-    const int own = VlastniNastaveni.GetInt(kSection, "Ton", 0, 0, 2000);
-    return own > 0 ? std::max(own, 200) : NastaveniProgramu.VyskaTonu;
+    const int own = VlastniNastaveni.GetInt(kSection, "Ton", 0, 0, kPitchLimit.max);
+    return own > 0 ? kPitchLimit(own) : NastaveniProgramu.VyskaTonu;
 }
 
 double KeyerPanel::DotMs() const
 {
-    const int wpm = VlastniNastaveni.GetInt(kSection, "Wpm", 0, 0, 60);
-    return wpm > 0 ? 1200.0 / std::max(wpm, 5) : kDotMsLimit(NastaveniProgramu.DelkaTecky);
+    const int wpm = VlastniNastaveni.GetInt(kSection, "Wpm", 0, 0, kMaxWpm);
+    return wpm > 0 ? 1200.0 / std::max(wpm, kMinWpm) : kDotMsLimit(NastaveniProgramu.DelkaTecky);
 }
 
 double KeyerPanel::PauseMs() const
