@@ -148,7 +148,9 @@ void TestKlicovani::modes()
     QString decoded;
     QString shown;
     QString combo;
+    QStringList keyed;
     InWindow(static_cast<KeyerMode>(mode), [&](RucniOknoDialog* okno, KeyerPanel* panel) {
+        connect(panel, &KeyerPanel::keyed, this, [&keyed](const QString& t) { keyed << t; });
         before = m_recorder->entries.size();
         combo = okno->findChild<QComboBox*>(QStringLiteral("comboRezim"))->currentText();
         for (const QString& step : steps.split(QLatin1Char(' '))) {
@@ -186,6 +188,8 @@ void TestKlicovani::modes()
                                         .at(mode)));
     QCOMPARE(decoded, text);
     QCOMPARE(shown, text);
+    // Once the key rests, what was keyed goes out as one message.
+    QCOMPARE(keyed, QStringList {text});
     const std::vector<RecordingPlayer::Entry> entries(m_recorder->entries.begin() + static_cast<long>(before),
                                                       m_recorder->entries.end());
     if (mode == static_cast<int>(KeyerMode::Straight)) {

@@ -703,6 +703,8 @@ void KeyerPanel::StartDrill(const std::string& target)
 void KeyerPanel::CaptureKey(Paddle paddle)
 {
     m_capturing = paddle == Paddle::Dot ? 0 : 1;
+    // Any key may become the paddle's, also one a field would take.
+    m_window->setFocus(Qt::OtherFocusReason);
     UpdateTexts();
 }
 
@@ -743,7 +745,8 @@ bool KeyerPanel::eventFilter(QObject* watched, QEvent* event)
             }
             return true;
         }
-        if (m_mode == KeyerMode::Straight)
+        // What a field with the focus edits with is no paddle.
+        if (m_mode == KeyerMode::Straight || m_keyWindow->FieldKey(k))
             return false;
         // A held key repeats; the paddle stays down until the real release.
         if (!k->isAutoRepeat()) {
