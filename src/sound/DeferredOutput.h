@@ -6,8 +6,9 @@
 
 #include "core/tone/SoundOutput.h"
 
-// Opens the real output only when something is to be heard (or kept ready to be heard). A run that only translates files then
-// never touches the sound system, so a machine without sound stays quiet on the terminal.
+// Opens the real output only when something is to be heard (or kept ready to be heard). A run that
+// only translates files then never touches the sound system, so a machine without sound stays quiet
+// on the terminal.
 class DeferredOutput : public SoundOutput
 {
 public:

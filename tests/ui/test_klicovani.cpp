@@ -352,7 +352,9 @@ void TestKlicovani::keysWithTheFocusInAField()
         m_clock = kStart;
         for (const QChar c : keys) {
             const bool ctrl = c == QLatin1Char('C');
-            const int key = ctrl ? int(Qt::Key_Control) : c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(Qt::Key_0) + c.digitValue();
+            const int key = ctrl                     ? int(Qt::Key_Control)
+                            : c == QLatin1Char(' ') ? int(Qt::Key_Space)
+                                                    : int(Qt::Key_0) + c.digitValue();
             const auto send = [&](QEvent::Type type) {
                 QKeyEvent event(type, key, Qt::NoModifier, ctrl ? 37 : 0, ctrl ? kLeftCtrl : 0, 0,
                                 ctrl ? QString() : QString(c));
@@ -435,7 +437,8 @@ void TestKlicovani::drillWaitsForTheFirstCharacter()
     });
     const QString prefix = TranslateString(QStringLiteral("Vysílejte: %1")).arg(QString());
     const QString text = target.mid(prefix.size());
-    QVERIFY2(QRegularExpression(QStringLiteral("^([A-Z0-9]{5} ){5}[A-Z0-9]{5}$")).match(text).hasMatch(), qPrintable(text));
+    const QRegularExpression groups(QStringLiteral("^([A-Z0-9]{5} ){5}[A-Z0-9]{5}$"));
+    QVERIFY2(groups.match(text).hasMatch(), qPrintable(text));
     const QString count = TranslateString(QStringLiteral("Chyb: %1 (znaků v textu: %2)"));
     QVERIFY2(!before.contains(count.left(count.indexOf(QLatin1Char('%')))), qPrintable(before));
     QVERIFY2(after.contains(count.arg(text.startsWith(QLatin1Char('E')) ? 0 : 1).arg(text.size())), qPrintable(after));

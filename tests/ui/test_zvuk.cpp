@@ -369,7 +369,8 @@ void TestZvuk::keyingStateTable()
         expected.remove(expected.indexOf(QLatin1Char('&')), 1);
     QCOMPARE(caption, expected);
     // At least the classic size, and wide enough for the title beside the window manager's buttons.
-    QVERIFY2(size.width() >= 200 && size.height() >= 100, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    QVERIFY2(size.width() >= 200 && size.height() >= 100,
+             qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
     QVERIFY(size.width() > QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 100);
     QVERIFY(m_form->RucniOkno == nullptr);
     QCOMPARE(static_cast<int>(m_recorder->entries.size()), plays);

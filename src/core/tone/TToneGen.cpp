@@ -946,7 +946,8 @@ void TToneGen::FallAt(int64_t streamSample, int64_t sounded)
     for (int64_t k = 0; k < count && first + k < frames; ++k) {
         const uint8_t* p = m_image.data() + kHeaderSize + (first + k) * bpf;
         const int x = bits16 ? static_cast<int16_t>(p[0] | (p[1] << 8)) : (static_cast<int>(p[0]) - 128) * 256;
-        const double gain = 0.5 + 0.5 * std::cos(std::numbers::pi * static_cast<double>(k) / static_cast<double>(count));
+        const double phase = std::numbers::pi * static_cast<double>(k) / static_cast<double>(count);
+        const double gain = 0.5 + 0.5 * std::cos(phase);
         fall[static_cast<size_t>(k)] = static_cast<int16_t>(std::lround(x * gain));
     }
     PlaySamplesAt(fall.data(), fall.size(), rate, streamSample);

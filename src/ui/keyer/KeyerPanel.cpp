@@ -391,8 +391,9 @@ void KeyerPanel::PlaceControls(QWidget* window)
 {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(6, 0, 6, 4);
-    const std::pair<const char*, QSpinBox*> boxes[] = {
-        {"labelRychlostKliceNazev", m_wpmBox}, {"labelTonKliceNazev", m_toneBox}, {"labelHlasitostKliceNazev", m_volumeBox}};
+    const std::pair<const char*, QSpinBox*> boxes[] = {{"labelRychlostKliceNazev", m_wpmBox},
+                                                       {"labelTonKliceNazev", m_toneBox},
+                                                       {"labelHlasitostKliceNazev", m_volumeBox}};
     for (const auto& [name, box] : boxes) {
         row->addWidget(Label(window, name, box));
         row->addWidget(box);
@@ -581,11 +582,13 @@ void KeyerPanel::ShowDrill(const std::string& text)
             html += Escaped(s.target);
             break;
         case DrillStep::Wrong:
-            html += QStringLiteral("<span style=\"color:%1;font-weight:bold\">%2</span><sub style=\"color:%1\">^%3</sub>")
+            html += QStringLiteral("<span style=\"color:%1;font-weight:bold\">%2</span>"
+                                   "<sub style=\"color:%1\">^%3</sub>")
                         .arg(red, Escaped(s.target), Escaped(s.sent));
             break;
         case DrillStep::Missing:
-            html += QStringLiteral("<span style=\"color:%1;text-decoration:underline\">%2</span><sub style=\"color:%1\">_</sub>")
+            html += QStringLiteral("<span style=\"color:%1;text-decoration:underline\">%2</span>"
+                                   "<sub style=\"color:%1\">_</sub>")
                         .arg(red, target);
             break;
         case DrillStep::Extra:
@@ -641,19 +644,23 @@ void KeyerPanel::UpdateTexts()
         m_drillSet->setCurrentIndex(set);
         m_drillSet->setToolTip(TranslateString(QStringLiteral("Z jakých znaků je náhodný text k vysílání")));
     }
-    m_hint->setText(iambic ? TranslateString(QStringLiteral("Pádla: tečky %1, čárky %2 (nebo levé a pravé tlačítko myši)"))
-                                 .arg(KeyName(m_dotKey), KeyName(m_dashKey))
-                           : TranslateString(QStringLiteral("Klíč: kterákoli klávesa nebo tlačítko myši")));
-    m_window->findChild<QLabel*>(QStringLiteral("labelRychlostKliceNazev"))->setText(TranslateString(QStringLiteral("&Rychlost:")));
-    m_window->findChild<QLabel*>(QStringLiteral("labelTonKliceNazev"))->setText(TranslateString(QStringLiteral("&Tón:")));
-    m_window->findChild<QLabel*>(QStringLiteral("labelHlasitostKliceNazev"))->setText(TranslateString(QStringLiteral("&Hlasitost:")));
+    m_hint->setText(
+        iambic ? TranslateString(QStringLiteral("Pádla: tečky %1, čárky %2 (nebo levé a pravé tlačítko myši)"))
+                     .arg(KeyName(m_dotKey), KeyName(m_dashKey))
+               : TranslateString(QStringLiteral("Klíč: kterákoli klávesa nebo tlačítko myši")));
+    const std::pair<const char*, QString> labels[] = {{"labelRychlostKliceNazev", QStringLiteral("&Rychlost:")},
+                                                      {"labelTonKliceNazev", QStringLiteral("&Tón:")},
+                                                      {"labelHlasitostKliceNazev", QStringLiteral("&Hlasitost:")}};
+    for (const auto& [name, text] : labels)
+        m_window->findChild<QLabel*>(QString::fromLatin1(name))->setText(TranslateString(text));
     m_timingLegend->setText(QStringLiteral("<span style=\"color:#285ac8\">&#9632;</span> %1 &nbsp; "
                                            "<span style=\"color:#009600\">&#9644;</span> %2 &nbsp; "
                                            "<span style=\"color:#c83c28\">&#9644;</span> %3")
                                 .arg(TranslateString(QStringLiteral("klíčovaný tón")).toHtmlEscaped(),
                                      TranslateString(QStringLiteral("ideální délka")).toHtmlEscaped(),
                                      TranslateString(QStringLiteral("delší než ideál")).toHtmlEscaped()));
-    m_drillLegend->setText(TranslateString(QStringLiteral("^ chybný znak (za ním, co jste vyslali), _ vynechaný znak, + znak navíc; šedě, co zbývá vyslat.")));
+    m_drillLegend->setText(TranslateString(QStringLiteral("^ chybný znak (za ním, co jste vyslali), _ vynechaný znak, "
+                                                          "+ znak navíc; šedě, co zbývá vyslat.")));
     m_targetLabel->setText(m_target.empty()
                                ? TranslateString(QStringLiteral("Pro nácvik vysílání zvolte text."))
                                : TranslateString(QStringLiteral("Vysílejte: %1")).arg(FromCp1250Raw(m_target)));

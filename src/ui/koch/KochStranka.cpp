@@ -305,9 +305,9 @@ std::vector<std::string> KochStranka::ZnakyProNacvik() const
     }
     auto* quiz = m_form->findChild<QComboBox*>(QStringLiteral("comboZkouseniUzivatele"));
     const QString jmeno = quiz != nullptr ? quiz->currentText().trimmed() : QString();
+    const std::string uzivatel = ToCp1250(jmeno.isEmpty() ? QStringLiteral("Anonym") : jmeno);
     const std::vector<ZaznamKoch> zaznamy =
-        ::ZaznamyUzivatele(::NactiPostup(SouborPostupu()).Zaznamy,
-                           ToCp1250(jmeno.isEmpty() ? QStringLiteral("Anonym") : jmeno), JmenoSouboru(kurz.Kurz.Soubor));
+        ::ZaznamyUzivatele(::NactiPostup(SouborPostupu()).Zaznamy, uzivatel, JmenoSouboru(kurz.Kurz.Soubor));
     return kurz.Kurz.ZnakyLekce(OtevrenaLekce(zaznamy, kurz.Kurz.PocetLekci()));
 }
 

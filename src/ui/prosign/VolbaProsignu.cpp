@@ -89,6 +89,7 @@ std::optional<Tabulka> ProsignyProSlyseny(const TNastaveniProgramu& nastaveni)
 void PripojVolbuProsignu(QDialog* nastaveni)
 {
     PridejVolbu(nastaveni, "checkProsigny", "Prosigny v lomených závorkách", kProsignSection, kProsignKey, false);
-    PridejVolbu(nastaveni, "checkOpisJakoSlyseny", "Slyšenou morseovku opisovat jako operátor (velká písmena, prosigny, bez Q-kódů)",
-                kHeardCopySection, kHeardCopyKey, true);
+    PridejVolbu(nastaveni, "checkOpisJakoSlyseny",
+                "Slyšenou morseovku opisovat jako operátor (velká písmena, prosigny, bez Q-kódů)", kHeardCopySection,
+                kHeardCopyKey, true);
 }

@@ -64,7 +64,8 @@ TEST_F(HeardCopyTest, TheTranslatorKeepsItsOwnReading)
 {
     // The same code through the translator: the Q-code's meaning inserted, the rest in small letters.
     const std::string notation = Notation("qth praha");
-    const std::string translated = Cp1250ToUtf8(PrelozitZPipovky(notation, m_abeceda, m_qkody, m_settings).value_or(""));
+    const std::string translated =
+        Cp1250ToUtf8(PrelozitZPipovky(notation, m_abeceda, m_qkody, m_settings).value_or(""));
     EXPECT_EQ(translated.substr(0, 5), "QTH (");
     EXPECT_TRUE(translated.ends_with(")  praha")) << translated;
     // The settings the copy used were a copy: the caller's are as they were.
