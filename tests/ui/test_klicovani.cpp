@@ -437,6 +437,14 @@ void TestKlicovani::drillWaitsForTheFirstCharacter()
     });
     const QString prefix = TranslateString(QStringLiteral("Vysílejte: %1")).arg(QString());
     const QString text = target.mid(prefix.size());
+    // Drawn from the Koch lesson the user is on: a new user's first lesson, K and M.
+    QString koch;
+    InWindow(KeyerMode::IambicA, [&](RucniOknoDialog* okno, KeyerPanel*) {
+        okno->findChild<QComboBox*>(QStringLiteral("comboZnakyNacviku"))->setCurrentIndex(0);
+        okno->findChild<QPushButton*>(QStringLiteral("buttonNahodnyText"))->click();
+        koch = okno->findChild<QLabel*>(QStringLiteral("labelCil"))->text().mid(prefix.size());
+    });
+    QVERIFY2(QRegularExpression(QStringLiteral("^([KM]{5} ){5}[KM]{5}$")).match(koch).hasMatch(), qPrintable(koch));
     const QRegularExpression groups(QStringLiteral("^([A-Z0-9]{5} ){5}[A-Z0-9]{5}$"));
     QVERIFY2(groups.match(text).hasMatch(), qPrintable(text));
     const QString count = TranslateString(QStringLiteral("Chyb: %1 (znaků v textu: %2)"));
