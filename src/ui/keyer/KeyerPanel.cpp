@@ -131,7 +131,10 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     // The stream's clock as it maps the steady clock: it runs evenly while the device renders in
     // steps of its buffer, and does not stand still while a device opens.
     m_clock = [this] { return m_host.generator != nullptr ? m_host.generator->SampleAt(SteadyMicroseconds()) : 0; };
-    m_decoder = std::make_unique<KeyDecoder>(NastaveniProgramu);
+    // The decoder expects the window's own speed first.
+    TNastaveniProgramu settings = NastaveniProgramu;
+    settings.DelkaTecky = static_cast<int>(std::lround(DotMs()));
+    m_decoder = std::make_unique<KeyDecoder>(settings);
     m_prosigny = ProsignyProSlyseny(NastaveniProgramu);
     m_dotKey = ReadKey("KlavesaTecky", kDefaultDot);
     m_dashKey = ReadKey("KlavesaCarky", kDefaultDash);
