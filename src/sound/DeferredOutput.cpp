@@ -9,13 +9,42 @@ DeferredOutput::DeferredOutput(SoundOutputFactory open)
 {
 }
 
-void DeferredOutput::Play(const uint8_t* image, size_t size, uint64_t id, bool loop, bool wait, int64_t start)
+SoundOutput& DeferredOutput::Opened()
 {
     if (!m_output) {
         m_output = m_open();
         m_output->SetVolume(m_volume);
     }
-    m_output->Play(image, size, id, loop, wait, start);
+    return *m_output;
+}
+
+void DeferredOutput::Play(const uint8_t* image, size_t size, uint64_t id, bool loop, bool wait, int64_t start)
+{
+    Opened().Play(image, size, id, loop, wait, start);
+}
+
+int64_t DeferredOutput::SampleAt(int64_t steadyMicros) const
+{
+    return m_output ? m_output->SampleAt(steadyMicros) : 0;
+}
+
+void DeferredOutput::StopAt(int64_t sample)
+{
+    if (m_output)
+        m_output->StopAt(sample);
+}
+
+void DeferredOutput::KeepOpen(bool keep)
+{
+    if (keep)
+        Opened().KeepOpen(true);
+    else if (m_output)
+        m_output->KeepOpen(false);
+}
+
+bool DeferredOutput::Ready()
+{
+    return Opened().Ready();
 }
 
 void DeferredOutput::Stop()

@@ -6,8 +6,9 @@
 
 #include "core/tone/SoundOutput.h"
 
-// Opens the real output only when something is to be heard. A run that only translates files then
-// never touches the sound system, so a machine without sound stays quiet on the terminal.
+// Opens the real output only when something is to be heard (or kept ready to be heard). A run that
+// only translates files then never touches the sound system, so a machine without sound stays quiet
+// on the terminal.
 class DeferredOutput : public SoundOutput
 {
 public:
@@ -19,10 +20,17 @@ public:
     int64_t Position() const override;
     bool ReadVolume(uint32_t& word, bool& separate) override;
     void SetVolume(uint32_t word) override;
+    // The hand key's timing goes to the device: it is opened when it is to be kept open or made ready.
+    int64_t SampleAt(int64_t steadyMicros) const override;
+    void StopAt(int64_t sample) override;
+    void KeepOpen(bool keep) override;
+    bool Ready() override;
 
     bool IsOpen() const { return m_output != nullptr; }
 
 private:
+    SoundOutput& Opened();
+
     SoundOutputFactory m_open;
     std::unique_ptr<SoundOutput> m_output;
     uint32_t m_volume = 0xFFFFFFFFu; // the level a fresh stream starts at, and what was set since

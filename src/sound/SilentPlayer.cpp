@@ -1,5 +1,7 @@
 #include "sound/SilentPlayer.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "sound/WaveImage.h"
@@ -39,6 +41,12 @@ void RecordingPlayer::Play(const uint8_t* image, size_t size, uint64_t id, bool 
     const std::vector<int16_t> frames = ConvertToStream(image, size);
     Entry entry {start < 0 ? Position() : start, EstimateFrequency(frames),
                  static_cast<double>(frames.size() / 2) * 1000.0 / kStreamRate, loop, wait};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const int level = std::abs(static_cast<int>(frames[i]));
+        entry.peak = std::max(entry.peak, level);
+        if (i < 2 * static_cast<size_t>(kStreamRate / 1000))
+            entry.startPeak = std::max(entry.startPeak, level);
+    }
     if (start < 0)
         MarkDropped();   // a play for now replaces what was still to come
     entries.push_back(entry);

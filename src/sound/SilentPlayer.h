@@ -39,6 +39,8 @@ public:
         bool loop;
         bool wait;
         bool dropped = false; // a stop or a cancel came before its start
+        int peak = 0;         // the largest sample of the image, and of its first millisecond
+        int startPeak = 0;
     };
 
     void Play(const uint8_t* image, size_t size, uint64_t id, bool loop, bool wait, int64_t start) override;
@@ -46,6 +48,8 @@ public:
     void DropScheduled() override;
     void StopAt(int64_t sample) override;
     std::vector<int64_t> stopsAt;   // the samples StopAt was given
+    void KeepOpen(bool keep) override { keptOpen = keep; }
+    bool keptOpen = false;
 
     std::vector<Entry> entries;
     int stops = 0;

@@ -1,6 +1,9 @@
 #include "RucniOkno.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,15 +35,56 @@ RucniOknoDialog::RucniOknoDialog(QWidget* owner, const QString& caption, const Q
     layout->addWidget(m_button);
     // The sound device stays open while the key may be pressed: the first press sounds at once.
     TToneGen::KeepOutputOpen(true);
+    // Keys that reach the window's fields pass here first.
+    m_fieldKeys = new FieldKeys(this);
+    qApp->installEventFilter(m_fieldKeys);
 }
 
 RucniOknoDialog::~RucniOknoDialog()
 {
+    qApp->removeEventFilter(m_fieldKeys);
     TToneGen::KeepOutputOpen(false);
+}
+
+bool RucniOknoDialog::FieldKey(const QKeyEvent* event) const
+{
+    QWidget* focus = focusWidget();
+    if (focus == nullptr || focus == this || !isAncestorOf(focus))
+        return false;
+    const int key = event->key();
+    // Moving between the fields, leaving them, and the editing keys are the fields'.
+    switch (key) {
+    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Escape: case Qt::Key_Return: case Qt::Key_Enter:
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Home:
+    case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Backspace: case Qt::Key_Delete:
+        return true;
+    default:
+        break;
+    }
+    if (qobject_cast<QAbstractSpinBox*>(focus) != nullptr) {
+        // A number box takes digits and signs (also with a modifier, as a copy or paste).
+        const bool shortcut = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0 &&
+                              key >= Qt::Key_A && key <= Qt::Key_Z;
+        const QString text = event->text();
+        const bool number = text.size() == 1 && (text.at(0).isDigit() || text.at(0) == QLatin1Char('-') ||
+                                                 text.at(0) == QLatin1Char('+'));
+        return shortcut || number;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(focus); edit != nullptr && !edit->isReadOnly())
+        return !event->text().isEmpty() && event->text().at(0).isPrint();
+    return false;
+}
+
+bool RucniOknoDialog::focusNextPrevChild(bool next)
+{
+    QWidget* focus = focusWidget();
+    return focus != nullptr && focus != this ? QDialog::focusNextPrevChild(next) : false;
 }
 
 void RucniOknoDialog::ToneDown()
 {
+    if (m_keyTone)
+        m_keyTone();
     if (m_resuming)
         m_tone.Resume(m_stamp);
     else
@@ -77,11 +121,12 @@ void RucniOknoDialog::Observe()
 
 bool RucniOknoDialog::event(QEvent* event)
 {
-    // Every key is the key of the practice key: Escape, Return and Tab included.
+    // Every key is the key of the practice key: Escape, Return and Tab included. Only what a field
+    // with the focus edits with is not (it may come here when the field leaves it unused).
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->isAutoRepeat())
+        if (key->isAutoRepeat() || FieldKey(key))
             return true;
         m_stamp = Stamp();
         // X sends a held key as release and press pairs of one timestamp; when the toolkit has not
@@ -97,7 +142,7 @@ bool RucniOknoDialog::event(QEvent* event)
     case QEvent::KeyRelease: {
         // An auto-repeating key sends release and press pairs while held; only the last release counts.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->isAutoRepeat())
+        if (key->isAutoRepeat() || FieldKey(key))
             return true;
         m_stamp = Stamp();
         m_handlers.keyUp();
@@ -112,6 +157,25 @@ bool RucniOknoDialog::event(QEvent* event)
     }
 }
 
+bool RucniOknoDialog::FilterFieldKey(QObject* watched, QEvent* event)
+{
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (!keyEvent || watched == this || !watched->isWidgetType() || !isAncestorOf(static_cast<QWidget*>(watched)))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && FieldKey(key)) {
+        // Escape leaves the field: the keys are the key's again.
+        if (event->type() == QEvent::KeyPress)
+            setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (FieldKey(key))
+        return false;
+    // With the focus on a field, the practice key's keys still reach the key.
+    QCoreApplication::sendEvent(this, event);
+    return true;
+}
+
 bool RucniOknoDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_button)
@@ -119,6 +183,9 @@ bool RucniOknoDialog::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        // Pressing the key takes the keyboard back from a field.
+        if (focusWidget() != nullptr && focusWidget() != this)
+            setFocus(Qt::MouseFocusReason);
         m_stamp = Stamp();
         m_released = false;
         m_button->setDown(true);

@@ -5,12 +5,15 @@
 
 #include "core/tone/KeyedTone.h"
 
+class QKeyEvent;
 class QToolButton;
 class TToneGen;
 
 // The manual keying window: one big button that never takes the focus. Any mouse button on it and
 // any key in the window are reported; key auto-repeat is not (only the real press and release are).
 // Every press and release is stamped when it comes; the window's tone sounds on those stamps.
+// The window is modeless. Its own fields (speed, tone, volume) keep the keys they edit with; every
+// other key, with the focus anywhere in the window, is the practice key's.
 class RucniOknoDialog : public QDialog
 {
 public:
@@ -28,6 +31,11 @@ public:
     QToolButton* button() const { return m_button; }
     // Told after every handled press and release, once the handlers have run.
     void setObserver(std::function<void()> observer) { m_observer = std::move(observer); }
+    // Called before the tone starts: makes the generator hold the key's tone again (playback in the
+    // main window may have used it meanwhile).
+    void setKeyTone(std::function<void()> prepare) { m_keyTone = std::move(prepare); }
+    // The key event belongs to the field that has the focus (a digit in the speed box), not to the key.
+    bool FieldKey(const QKeyEvent* event) const;
 
     // The handlers start and stop the tone through these: at the stamp of the event being handled.
     void ToneDown();
@@ -42,15 +50,29 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool focusNextPrevChild(bool) override { return false; }
+    // Tab moves between the fields; on the key itself it is the key.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // Sees the keys of the whole application first, for those that go to the window's fields.
+    class FieldKeys : public QObject
+    {
+    public:
+        explicit FieldKeys(RucniOknoDialog* window) : QObject(window), m_window(window) {}
+        bool eventFilter(QObject* watched, QEvent* event) override { return m_window->FilterFieldKey(watched, event); }
+
+    private:
+        RucniOknoDialog* m_window;
+    };
+    bool FilterFieldKey(QObject* watched, QEvent* event);
     void Observe();
     int64_t Stamp() const;
 
     QToolButton* m_button = nullptr;
     Handlers m_handlers;
     std::function<void()> m_observer;
+    std::function<void()> m_keyTone;
+    FieldKeys* m_fieldKeys = nullptr;
     TToneGen* m_generator;
     KeyedTone m_tone;
     std::function<int64_t()> m_testClock;

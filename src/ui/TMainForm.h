@@ -3,8 +3,10 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/quiz/Zkouseni.h"
 #include "core/tables/Tabulka.h"
@@ -190,6 +192,9 @@ public:
 
     TToneGen* Generator = nullptr;
     DekodovaniZvuku* Dekodovani = nullptr;   // Morse code from recordings and the microphone
+    // Whether a source text is heard Morse that is to be copied as an operator writes it (set by
+    // what puts heard Morse into the source box).
+    std::function<bool(std::string_view zdroj)> ZdrojJeSlyseny;
 
     // ---- Controls (objectName = the name here) ----
     QTabWidget* pageControl = nullptr;

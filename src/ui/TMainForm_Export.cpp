@@ -8,6 +8,8 @@
 
 #include "core/cmdline/Parametry.h"
 #include "core/settings/NastaveniProgramu.h"
+#include "core/settings/OwnSettings.h"
+#include "core/settings/SoundStyle.h"
 #include "core/tone/TToneGen.h"
 #include "dialogs/MessageBox.h"
 #include "export/AudioExport.h"
@@ -46,6 +48,8 @@ void TMainForm::UlozitJakoZvuk(QObject*)
 {
     if (Generator == nullptr)
         VytvorGenerator();
+    // The file's tones have the edges playback gives them.
+    Generator->SetEdge(ReadSoundStyle(VlastniNastaveni).EdgeMs());
     AudioExportCommand::Run(this, MorseKPrehrani(), *Generator);
 }
 
@@ -55,5 +59,6 @@ bool TMainForm::UlozitZvukBezObsluhy()
         VytvorGenerator();
     // The Morse side of the translation: the result, or the input when it is the Morse code.
     const PoleTextu* morse = tool("toolTextToMorse")->isChecked() ? memoPreklad : memoZadani;
+    Generator->SetEdge(ReadSoundStyle(VlastniNastaveni).EdgeMs());
     return AudioExportCommand::Save(this, morse->Text(), Parametry.SouborZvuku, *Generator);
 }

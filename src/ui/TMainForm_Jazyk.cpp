@@ -11,6 +11,7 @@
 #include "TabulkaModel.h"
 #include "help/Napoveda.h"
 #include "calls/CallsignPage.h"
+#include "keyer/KeyerPanel.h"
 #include "koch/KochStranka.h"
 #include "pileup/PileupTrainer.h"
 #include "skimmer/BandSkimmer.h"
@@ -85,6 +86,13 @@ void TMainForm::PoPrekladu(QObject*)
     }
     RelabelPileupTrainer(this);
     RelabelBandSkimmer(this);
+    // The keying window may be open beside the main window: its texts made in code follow.
+    if (auto* keyer = RucniOkno != nullptr ? RucniOkno->findChild<KeyerPanel*>() : nullptr) {
+        QString caption = menu("menuZobrazitRucni")->text();
+        if (const int ampersand = caption.indexOf(QLatin1Char('&')); ampersand >= 0)
+            caption.remove(ampersand, 1);
+        keyer->Relabel(caption);
+    }
 
     // Qt's own dialogs in the same language.
     LoadQtTranslations(ZobrazenyJazyk());

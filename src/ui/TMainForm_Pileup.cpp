@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "core/tone/TToneGen.h"
+#include "keyer/KeyerPanel.h"
 #include "pileup/PileupHost.h"
 #include "pileup/PileupPage.h"
 #include "pileup/PileupTrainer.h"
@@ -90,5 +91,12 @@ void ClosePileupTrainer(TMainForm* form)
 {
     if (PileupPage* page = Page(form)) {
         page->Close();
+    }
+}
+
+void ConnectPileupKeyer(TMainForm* form, KeyerPanel* keyer)
+{
+    if (PileupPage* page = Page(form)) {
+        QObject::connect(keyer, &KeyerPanel::keyed, page, &PileupPage::SendKeyed);
     }
 }

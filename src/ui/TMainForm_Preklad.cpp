@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "TabulkaModel.h"
+#include "core/keyer/HeardCopy.h"
 #include "core/prosign/Prosigny.h"
 #include "core/settings/OwnSettings.h"
 #include "core/tables/SouboryTabulek.h"
@@ -333,12 +334,16 @@ void TMainForm::PrelozitZPipovky(QObject* Sender)
     const TNastaveniProgramu nastaveni = NastaveniProgramu;
     const Tabulka abeceda = Abeceda;
     const Tabulka qkody = QKody;
-    const std::optional<Tabulka> prosigny = ProsignyProPreklad(nastaveni);
+    // Heard Morse in the source box is copied as an operator writes it; any other is translated.
+    const bool slyseno = doOkna && ZdrojJeSlyseny && ZdrojJeSlyseny(text);
+    const std::optional<Tabulka> prosigny = slyseno ? ProsignyProSlyseny(nastaveni) : ProsignyProPreklad(nastaveni);
 
     PrekladZacina();
     PrekladBezi = true;
-    std::optional<std::string> vysledek = PrelozitZPipovkySProsigny(
-        text, abeceda, qkody, prosigny ? &*prosigny : nullptr, nastaveni, PrubehVOkne());
+    std::optional<std::string> vysledek =
+        slyseno ? TranslateHeard(text, abeceda, prosigny ? &*prosigny : nullptr, nastaveni, PrubehVOkne())
+                : PrelozitZPipovkySProsigny(text, abeceda, qkody, prosigny ? &*prosigny : nullptr, nastaveni,
+                                            PrubehVOkne());
     PrekladBezi = false;
     if (!vysledek) {
         return;

@@ -26,8 +26,12 @@
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/settings/OwnSettings.h"
+#include "core/settings/SoundStyle.h"
 #include "core/tone/TToneGen.h"
 #include "keyer/KeyerPanel.h"
+#include "koch/KochStranka.h"
+#include "pileup/PileupTrainer.h"
+#include "soundstyle/SoundStyleOptions.h"
 #include "dialogs/MessageBox.h"
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
@@ -147,6 +151,7 @@ void TMainForm::VytvorGenerator()
             KeyingOutput::Around(unattended ? &CreateDeferredSoundOutput : &CreateSoundOutput));
     }
     Generator = new TToneGen;
+    ApplySoundStyle();
     m_prehravani = new Prehravani(this);
     timerPipani->setTimerType(Qt::PreciseTimer);
 }
@@ -157,6 +162,8 @@ void TMainForm::ZnicGenerator()
         timerPipani->stop();
     if (m_prehravani != nullptr)
         m_prehravani->Zrus();
+    // The keying window sounds through the generator: it goes first.
+    delete RucniOkno;
     delete Generator;
     Generator = nullptr;
 }
@@ -289,6 +296,7 @@ void TMainForm::ZapipatTimer(QObject*)
     } else if (krok.frequency != 0) {
         Generator->SetFrequency(krok.frequency);
         Generator->SetDuration(krok.toneMs);
+        Generator->SetEdge(ReadSoundStyle(VlastniNastaveni).EdgeMs());
         Generator->PlayAt(vzorek);
     }
     m_prehravani->posunMs += krok.intervalMs;
@@ -322,6 +330,13 @@ void TMainForm::ZapipatTimer(QObject*)
 
 void TMainForm::RucniVysilani(QObject*)
 {
+    // The window is modeless: the main window stays usable beside it, and the command brings an
+    // open one forward.
+    if (RucniOkno != nullptr) {
+        RucniOkno->raise();
+        RucniOkno->activateWindow();
+        return;
+    }
     if (Generator == nullptr)
         VytvorGenerator();
     // 1.-2. The window and its key.
@@ -335,24 +350,35 @@ void TMainForm::RucniVysilani(QObject*)
                                       [this] { RucniButtonKeyDown(RucniOkno); },
                                       [this] { RucniButtonKeyUp(RucniOkno); }},
                                      Generator);
+    okno->setAttribute(Qt::WA_DeleteOnClose);
     RucniOkno = okno;
     RucniTlacitko = okno->button();
+    // 5. When it has been closed (and freed).
+    connect(okno, &QObject::destroyed, this, [this] {
+        RucniTlacitko = nullptr;
+        RucniOkno = nullptr;
+        StavKlice = 2;
+    });
     // Decoding, the iambic modes and the drill; collapsed it leaves the plain key as it was.
-    new KeyerPanel(okno, {Generator, [this] { return StavKlice != 2; }, &Abeceda});
+    auto* panel = new KeyerPanel(okno, {Generator, [this] { return StavKlice != 2; }, &Abeceda,
+                                        [this] { return tabKoch != nullptr ? tabKoch->ZnakyProNacvik()
+                                                                           : std::vector<std::string>(); }});
+    ConnectPileupKeyer(this, panel);
 
     // 3. The whole tone is built now, so that a press only starts it.
     Generator->SetFrequency(NastaveniProgramu.VyskaTonu);
     Generator->SetDuration(5000);
     Generator->SetLoop(false);
+    // Square as the classic key sounds, or with soft edges when the user chose them.
+    Generator->SetEdge(ReadSoundStyle(VlastniNastaveni).EdgeMs());
     Generator->Prepare();
 
     // 4.-5.
     StavKlice = 2;
-    okno->exec();
-    Generator->SetLoop(false);
-    RucniTlacitko = nullptr;
-    RucniOkno = nullptr;
-    delete okno;
+    okno->show();
+    // The keys are the key's until the user goes to a field.
+    okno->activateWindow();
+    okno->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::RucniButtonMouseDown(QObject*)

@@ -24,6 +24,7 @@
 #include "lang/LanguageEditor.h"
 #include "platform/Texts.h"
 #include "prosign/VolbaProsignu.h"
+#include "soundstyle/SoundStyleOptions.h"
 #include "ui_TNastaveniForm.h"
 
 namespace
@@ -161,6 +162,7 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     connect(m_ui->spinDelkaTecky, &QSpinBox::valueChanged, this, [this] { ZmenaRychlosti(m_ui->spinDelkaTecky); });
     PripojVolbuProsignu(this);
     AddBandSettingsPage(this);
+    AddSoundStyleOptions(this);
 
     m_rychlostWpm = new SpeedControls(m_ui->spinDelkaTecky, m_ui->tabZvuk);
     if (QBoxLayout* box = LayoutHolding(m_ui->tabZvuk->layout(), m_ui->labelRychlost2))

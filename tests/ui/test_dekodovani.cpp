@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -11,11 +12,15 @@
 #define RAVIZIV_DATA_DIR RAVIZIV_RUNTIME_DIR
 #include "../core/support/MorseSignal.h"
 #include "TMainForm.h"
+#include "core/keyer/HeardCopy.h"
+#include "core/tone/TToneGen.h"
+#include "core/settings/OwnSettings.h"
 #include "decode/DekodovaniZvuku.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
 #include "platform/Texts.h"
 #include "sound/AudioCapture.h"
+#include "sound/SilentPlayer.h"
 #include "support/TestFolder.h"
 #include "support/UiFixture.h"
 
@@ -74,6 +79,8 @@ private slots:
     void init();
     void cleanup();
     void recordingThroughTheMenuIsTranslated();
+    void heardMorseIsCopiedAsHeard_data();
+    void heardMorseIsCopiedAsHeard();
     void listeningAppendsNotationAndTranslates();
     void badInputGivesAMessageAndKeepsTheText_data();
     void badInputGivesAMessageAndKeepsTheText();
@@ -121,8 +128,56 @@ void TestDekodovani::recordingThroughTheMenuIsTranslated()
     QVERIFY2(stav->toolTip().startsWith(QStringLiteral("Tón 600 Hz, 20 WPM, jistota ")), qPrintable(stav->toolTip()));
 }
 
+void TestDekodovani::heardMorseIsCopiedAsHeard_data()
+{
+    QTest::addColumn<bool>("asHeard");     // the style's setting
+    QTest::addColumn<bool>("edited");      // the user changes the source box afterwards
+    QTest::addColumn<QString>("copy");     // the result box exactly, or (ending in "…") its start
+    QTest::newRow("copied as heard") << true << false << QStringLiteral("CQ DE OK1RAV QTH PRAHA <AR>");
+    QTest::newRow("style off: the translator's reading") << false << false << QStringLiteral("Cq de ok1rav QTH (…");
+    QTest::newRow("edited: the translator's reading") << true << true << QStringLiteral("Cq de ok1rav QTH (…");
+}
+
+// A recording (and so what Listen hears) goes into the result box as an operator copies it: capitals,
+// the prosign in angle brackets, no Q-code meaning; a source the user changed is translated as usual.
+void TestDekodovani::heardMorseIsCopiedAsHeard()
+{
+    QFETCH(bool, asHeard);
+    QFETCH(bool, edited);
+    QFETCH(QString, copy);
+    VlastniNastaveni.SetBool(kHeardCopySection, kHeardCopyKey, asHeard, true);
+    const QString wav = m_folder->file(QStringLiteral("qth.wav"));
+    WriteWav(wav, Signal("CQ DE OK1RAV QTH PRAHA +", 6));
+    FileDialog::setNextAnswer(wav);
+    m_form->menu("menuNacistNahravku")->trigger();
+    if (edited) {
+        QTextCursor cursor(m_form->memoZadani->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("//-.-"));
+        m_form->SpustitPrelozit(m_form->menu("menuPrelozit"));
+    }
+    const QString result = m_form->memoPreklad->toPlainText();
+    VlastniNastaveni.Clear();
+    QVERIFY(MessageBox::shownMessages().isEmpty());
+    if (copy.endsWith(QStringLiteral("…")))
+        QVERIFY2(result.startsWith(copy.chopped(1)), qPrintable(result));
+    else
+        QCOMPARE(result, copy);
+}
+
 void TestDekodovani::listeningAppendsNotationAndTranslates()
 {
+    // The sound output of a window made now records whether it is kept open.
+    RecordingPlayer* output = nullptr;
+    TToneGen::SetOutputFactory([&output] {
+        auto player = std::make_unique<RecordingPlayer>();
+        output = player.get();
+        return player;
+    });
+    m_form.reset();
+    m_form = OtevriHlavniOkno(*m_folder, {QStringLiteral("-READONLY")});
+    QVERIFY(output != nullptr);
+    QVERIFY(!output->keptOpen);
     BufferCapture* capture = nullptr;
     // Four times real time: 160 ms of sound at each 40 ms tick.
     SetCaptureFactory([&capture] {
@@ -141,14 +196,19 @@ void TestDekodovani::listeningAppendsNotationAndTranslates()
     QTRY_VERIFY_WITH_TIMEOUT(m_form->memoPreklad->toPlainText().toUpper().contains(QStringLiteral("PARIS PARIS")),
                              20000);
     QVERIFY(!capture->Finished());
+    // While listening the sound device stays open.
+    QVERIFY(output->keptOpen);
     // What is translated meanwhile ends with a word, not with a gap read as punctuation.
     QVERIFY2(!m_form->memoPreklad->toPlainText().contains(QLatin1Char('.')),
              qPrintable(m_form->memoPreklad->toPlainText()));
     QTRY_VERIFY_WITH_TIMEOUT(capture->Finished(), 20000);
     toggle->click();
     QVERIFY(!m_form->Dekodovani->Posloucha());
-    QCOMPARE(m_form->memoPreklad->toPlainText().toUpper(), QStringLiteral("PARIS PARIS DE OK1RAV TEST"));
+    QCOMPARE(m_form->memoPreklad->toPlainText(), QStringLiteral("PARIS PARIS DE OK1RAV TEST"));
     QVERIFY(MessageBox::shownMessages().isEmpty());
+    QVERIFY(!output->keptOpen);
+    m_form.reset();
+    TToneGen::SetOutputFactory(nullptr);
 }
 
 void TestDekodovani::badInputGivesAMessageAndKeepsTheText_data()

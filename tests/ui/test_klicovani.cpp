@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -16,6 +18,8 @@
 #include "core/tone/TToneGen.h"
 #include "dialogs/InputBox.h"
 #include "keyer/KeyerPanel.h"
+#include "core/lang/TSETranslator.h"
+#include "lang/LanguageBinding.h"
 #include "platform/Texts.h"
 #include "sound/SilentPlayer.h"
 #include "support/TestFolder.h"
@@ -40,6 +44,11 @@ private slots:
     void drillComparesWithTheTarget();
     void paddleKeysCanBeChosen();
     void heldStraightKeyIsOneTone();
+    void keysWithTheFocusInAField_data();
+    void keysWithTheFocusInAField();
+    void controlsSetSpeedToneAndVolume();
+    void drillWaitsForTheFirstCharacter();
+    void languageChangeRelabelsTheOpenWindow();
 
 private:
     // Opens the window in the mode, expanded, runs `inside` in it on the test's clock, then closes it.
@@ -88,20 +97,16 @@ void TestKlicovani::InWindow(KeyerMode mode, const std::function<void(RucniOknoD
 {
     VlastniNastaveni.SetInt("Klicovani", "Rezim", static_cast<int>(mode), 0);
     VlastniNastaveni.SetBool("Klicovani", "Rozsireno", true, false);
-    bool ran = false;
-    QTimer::singleShot(0, this, [&] {
-        auto* okno = dynamic_cast<RucniOknoDialog*>(m_form->RucniOkno);
-        auto* panel = okno != nullptr ? okno->findChild<KeyerPanel*>(QStringLiteral("panelKlicovani")) : nullptr;
-        if (panel != nullptr) {
-            panel->setClockForTesting([this] { return m_clock; });
-            inside(okno, panel);
-            ran = true;
-        }
-        if (okno != nullptr)
-            okno->close();
-    });
+    // The window is modeless: the command returns with it open.
     m_form->RucniVysilani(m_form->tool("toolRucniVysilani"));
-    QVERIFY(ran);
+    auto* okno = dynamic_cast<RucniOknoDialog*>(m_form->RucniOkno);
+    QVERIFY(okno != nullptr);
+    auto* panel = okno->findChild<KeyerPanel*>(QStringLiteral("panelKlicovani"));
+    QVERIFY(panel != nullptr);
+    panel->setClockForTesting([this] { return m_clock; });
+    inside(okno, panel);
+    okno->close();
+    QTRY_VERIFY(m_form->RucniOkno == nullptr);
 }
 
 void TestKlicovani::Key(QWidget* window, int key, quint32 native, bool down, bool repeat)
@@ -143,7 +148,9 @@ void TestKlicovani::modes()
     QString decoded;
     QString shown;
     QString combo;
+    QStringList keyed;
     InWindow(static_cast<KeyerMode>(mode), [&](RucniOknoDialog* okno, KeyerPanel* panel) {
+        connect(panel, &KeyerPanel::keyed, this, [&keyed](const QString& t) { keyed << t; });
         before = m_recorder->entries.size();
         combo = okno->findChild<QComboBox*>(QStringLiteral("comboRezim"))->currentText();
         for (const QString& step : steps.split(QLatin1Char(' '))) {
@@ -181,6 +188,8 @@ void TestKlicovani::modes()
                                         .at(mode)));
     QCOMPARE(decoded, text);
     QCOMPARE(shown, text);
+    // Once the key rests, what was keyed goes out as one message.
+    QCOMPARE(keyed, QStringList {text});
     const std::vector<RecordingPlayer::Entry> entries(m_recorder->entries.begin() + static_cast<long>(before),
                                                       m_recorder->entries.end());
     if (mode == static_cast<int>(KeyerMode::Straight)) {
@@ -234,8 +243,8 @@ void TestKlicovani::drillComparesWithTheTarget()
     QVERIFY2(target.endsWith(QStringLiteral("te")), qPrintable(target));
     QVERIFY2(result.contains(TranslateString(QStringLiteral("Chyb: %1 (znaků v textu: %2)")).arg(1).arg(2)),
              qPrintable(result));
-    // The E is marked wrong, with the I that was sent beside it.
-    QVERIFY2(result.contains(QStringLiteral("e</span><sub style=\"color:#c00000\">I</sub>")), qPrintable(result));
+    // The E is marked wrong, by colour and by a sign, with the I that was sent beside it.
+    QVERIFY2(result.contains(QStringLiteral("e</span><sub style=\"color:#c00000\">^I</sub>")), qPrintable(result));
     // A random text may be a single short word: it only has to be a new target.
     const QString vysilejte = TranslateString(QStringLiteral("Vysílejte: %1")).arg(QString());
     QVERIFY2(prompt.startsWith(vysilejte) && prompt.size() > vysilejte.size(), qPrintable(prompt));
@@ -305,6 +314,161 @@ void TestKlicovani::heldStraightKeyIsOneTone()
     QCOMPARE(marks.size(), size_t {1});
     QCOMPARE(marks.front().kind, KeyMark::Dash);
     QCOMPARE(marks.front().lengthMs, 3000.0);
+}
+
+// The speed box has the focus: the digits and the editing keys are the box's, every other key is
+// still the practice key's (in both kinds of key), and Escape gives the keyboard back to the key.
+void TestKlicovani::keysWithTheFocusInAField_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("keys");     // pressed 40 ms apart: C the left Ctrl, else the character's key
+    QTest::addColumn<QString>("decoded");
+    QTest::addColumn<int>("wpm");          // the box's value once it is left
+    const int straight = static_cast<int>(KeyerMode::Straight);
+    const int a = static_cast<int>(KeyerMode::IambicA);
+    QTest::newRow("straight key: space keys") << straight << " " << "T" << 60;
+    QTest::newRow("straight key: digits edit") << straight << "30" << "" << 30;
+    QTest::newRow("paddles: Ctrl keys") << a << "CCC" << "S" << 60;
+    QTest::newRow("paddles and digits") << a << "C30" << "E" << 30;
+}
+
+void TestKlicovani::keysWithTheFocusInAField()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, keys);
+    QFETCH(QString, decoded);
+    QFETCH(int, wpm);
+    QString shown;
+    int value = 0;
+    bool backToKey = false;
+    InWindow(static_cast<KeyerMode>(mode), [&](RucniOknoDialog* okno, KeyerPanel* panel) {
+        QApplication::setActiveWindow(okno);
+        auto* box = okno->findChild<QSpinBox*>(QStringLiteral("spinRychlostKlice"));
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->value(), 60);   // the program's 20 ms dot
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        box->selectAll();
+        m_clock = kStart;
+        for (const QChar c : keys) {
+            const bool ctrl = c == QLatin1Char('C');
+            const int key = ctrl                     ? int(Qt::Key_Control)
+                            : c == QLatin1Char(' ') ? int(Qt::Key_Space)
+                                                    : int(Qt::Key_0) + c.digitValue();
+            const auto send = [&](QEvent::Type type) {
+                QKeyEvent event(type, key, Qt::NoModifier, ctrl ? 37 : 0, ctrl ? kLeftCtrl : 0, 0,
+                                ctrl ? QString() : QString(c));
+                QCoreApplication::sendEvent(box, &event);
+            };
+            panel->Pump();
+            send(QEvent::KeyPress);
+            m_clock += (mode == static_cast<int>(KeyerMode::Straight) ? 60 : 10) * kMs;
+            panel->Pump();
+            send(QEvent::KeyRelease);
+            m_clock += (mode == static_cast<int>(KeyerMode::Straight) ? 20 : 30) * kMs;
+        }
+        m_clock += 2000 * kMs;
+        panel->Pump();
+        shown = FromCp1250(panel->decodedText()).trimmed();
+        QTest::keyClick(box, Qt::Key_Escape);
+        value = box->value();
+        backToKey = okno->hasFocus() && okno->isVisible();
+    });
+    QCOMPARE(shown, decoded);
+    QCOMPARE(value, wpm);
+    QVERIFY(backToKey);
+}
+
+// The window's own speed, tone and volume: the paddles' elements follow them, and they are kept.
+void TestKlicovani::controlsSetSpeedToneAndVolume()
+{
+    std::vector<RecordingPlayer::Entry> entries;
+    uint32_t volume = 0;
+    InWindow(KeyerMode::IambicB, [&](RucniOknoDialog* okno, KeyerPanel* panel) {
+        okno->findChild<QSpinBox*>(QStringLiteral("spinRychlostKlice"))->setValue(30);
+        okno->findChild<QSpinBox*>(QStringLiteral("spinTonKlice"))->setValue(900);
+        okno->findChild<QSpinBox*>(QStringLiteral("spinHlasitostKlice"))->setValue(50);
+        const size_t before = m_recorder->entries.size();
+        m_clock = kStart;
+        panel->Pump();
+        Key(okno, Qt::Key_Control, kRightCtrl, true);
+        m_clock += 10 * kMs;
+        panel->Pump();
+        Key(okno, Qt::Key_Control, kRightCtrl, false);
+        m_clock += 2000 * kMs;
+        panel->Pump();
+        entries.assign(m_recorder->entries.begin() + static_cast<long>(before), m_recorder->entries.end());
+        bool separate = true;
+        QVERIFY(m_recorder->ReadVolume(volume, separate));
+    });
+    QCOMPARE(entries.size(), size_t {1});
+    QCOMPARE(entries[0].durationMs, 120.0);   // a dash at 30 WPM
+    QVERIFY2(std::abs(entries[0].frequency - 900) <= 5, qPrintable(QString::number(entries[0].frequency)));
+    QCOMPARE(volume, 0x7FFF7FFFu);
+    QCOMPARE(VlastniNastaveni.GetInt("Klicovani", "Wpm", 0, 0, 60), 30);
+    QCOMPARE(VlastniNastaveni.GetInt("Klicovani", "Ton", 0, 0, 2000), 900);
+    QCOMPARE(VlastniNastaveni.GetInt("Zvuk", "Hlasitost", 100, 0, 100), 50);
+    TToneGen::SetMasterVolume(100);
+}
+
+// A random drill text comes from the chosen characters, and no error is counted before anything is sent.
+void TestKlicovani::drillWaitsForTheFirstCharacter()
+{
+    QString before;
+    QString target;
+    QString after;
+    InWindow(KeyerMode::IambicA, [&](RucniOknoDialog* okno, KeyerPanel* panel) {
+        auto* set = okno->findChild<QComboBox*>(QStringLiteral("comboZnakyNacviku"));
+        QVERIFY(set != nullptr);
+        set->setCurrentIndex(2);   // letters and digits
+        okno->findChild<QPushButton*>(QStringLiteral("buttonNahodnyText"))->click();
+        target = okno->findChild<QLabel*>(QStringLiteral("labelCil"))->text();
+        before = okno->findChild<QLabel*>(QStringLiteral("labelVysledek"))->text();
+        // One dot, where the target's first character is almost never an E.
+        m_clock = kStart;
+        panel->Pump();
+        Key(okno, Qt::Key_Control, kLeftCtrl, true);
+        m_clock += 10 * kMs;
+        panel->Pump();
+        Key(okno, Qt::Key_Control, kLeftCtrl, false);
+        m_clock += 2000 * kMs;
+        panel->Pump();
+        after = okno->findChild<QLabel*>(QStringLiteral("labelVysledek"))->text();
+    });
+    const QString prefix = TranslateString(QStringLiteral("Vysílejte: %1")).arg(QString());
+    const QString text = target.mid(prefix.size());
+    // Drawn from the Koch lesson the user is on: a new user's first lesson, K and M.
+    QString koch;
+    InWindow(KeyerMode::IambicA, [&](RucniOknoDialog* okno, KeyerPanel*) {
+        okno->findChild<QComboBox*>(QStringLiteral("comboZnakyNacviku"))->setCurrentIndex(0);
+        okno->findChild<QPushButton*>(QStringLiteral("buttonNahodnyText"))->click();
+        koch = okno->findChild<QLabel*>(QStringLiteral("labelCil"))->text().mid(prefix.size());
+    });
+    QVERIFY2(QRegularExpression(QStringLiteral("^([KM]{5} ){5}[KM]{5}$")).match(koch).hasMatch(), qPrintable(koch));
+    const QRegularExpression groups(QStringLiteral("^([A-Z0-9]{5} ){5}[A-Z0-9]{5}$"));
+    QVERIFY2(groups.match(text).hasMatch(), qPrintable(text));
+    const QString count = TranslateString(QStringLiteral("Chyb: %1 (znaků v textu: %2)"));
+    QVERIFY2(!before.contains(count.left(count.indexOf(QLatin1Char('%')))), qPrintable(before));
+    QVERIFY2(after.contains(count.arg(text.startsWith(QLatin1Char('E')) ? 0 : 1).arg(text.size())), qPrintable(after));
+}
+
+// The window stays open beside the main window: a change of the interface language reaches it.
+void TestKlicovani::languageChangeRelabelsTheOpenWindow()
+{
+    QStringList seen;
+    InWindow(KeyerMode::Straight, [&](RucniOknoDialog* okno, KeyerPanel*) {
+        const auto relabel = [&](const char* language) {
+            NastaveniProgramu.Jazyk = language;
+            Prekladac->SetLanguageFile(m_folder->path().toStdString() + "jazyky/" + language);
+            Translate(*Prekladac);
+            seen << okno->windowTitle() << okno->findChild<QLabel*>(QStringLiteral("labelNapovedaKlice"))->text();
+        };
+        relabel("english.lng");
+        relabel("czech.lng");
+    });
+    QCOMPARE(seen, QStringList({QStringLiteral("Manual keying"), QStringLiteral("Key: any key or mouse button"),
+                                QStringLiteral("Ruční vysílání"),
+                                QStringLiteral("Klíč: kterákoli klávesa nebo tlačítko myši")}));
 }
 
 QTEST_MAIN(TestKlicovani)

@@ -15,15 +15,22 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
+#include "RucniOkno.h"
 #include "TMainForm.h"
+#include "core/settings/NastaveniProgramu.h"
+#include "core/settings/OwnSettings.h"
+#include "core/translate/Preklad.h"
+#include "keyer/KeyerPanel.h"
 #include "core/pileup/PileupResults.h"
 #include "core/pileup/PileupSimulator.h"
 #include "core/text/FileIO.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
 #include "pileup/PileupPage.h"
+#include "platform/Texts.h"
 #include "sound/SilentPlayer.h"
 #include "support/TestFolder.h"
 #include "support/UiFixture.h"
@@ -57,6 +64,7 @@ class TestPileup : public QObject
 private slots:
     void threeQsosByKeyboardAreLoggedCheckedAndStored();
     void timedRunEndsByItselfAndIsStoredAsARun();
+    void qsoKeyedWithTheKeyingWindow();
 
 private:
     // Moves the test's clock on and lets the page catch up.
@@ -268,6 +276,83 @@ void TestPileup::timedRunEndsByItselfAndIsStoredAsARun()
     QVERIFY(results.open(QIODevice::ReadOnly));
     QVERIFY(results.readAll().contains("\trun\t10\t1\t1\t1\t1\t"));
     QVERIFY(MessageBox::shownMessages().isEmpty());
+}
+
+// A QSO worked with the keying window's straight key: what is keyed goes on the air as the
+// runner's message once the key rests, and the stations take it as they take typed messages.
+void TestPileup::qsoKeyedWithTheKeyingWindow()
+{
+    TestFolder folder;
+    std::unique_ptr<TMainForm> form = OtevriHlavniOkno(folder, { QStringLiteral("-READONLY") });
+    VlastniNastaveni.Clear();
+    W<QAction>(*form, "menuPileup")->trigger();
+    m_page = W<PileupPage>(*form, "tabPileup");
+    m_page->setSoundForTesting([] { return std::make_unique<SilentPlayer>(); });
+    m_page->setSeedForTesting(5);
+    m_now = 0;
+    m_page->setClockForTesting([this] { return m_now; });
+    W<QComboBox>(*form, "comboPileupRezim")->setCurrentIndex(0);
+    W<QComboBox>(*form, "comboPileupVymena")->setCurrentIndex(0);
+    W<QLineEdit>(*form, "editPileupZnacka")->setText(QStringLiteral("OK1RAV"));
+    W<QPushButton>(*form, "buttonPileupZacit")->click();
+    QVERIFY(m_page->Running());
+
+    form->RucniVysilani(form->tool("toolRucniVysilani"));
+    auto* okno = dynamic_cast<RucniOknoDialog*>(form->RucniOkno);
+    QVERIFY(okno != nullptr);
+    auto* panel = okno->findChild<KeyerPanel*>(QStringLiteral("panelKlicovani"));
+    QVERIFY(panel != nullptr);
+    QCOMPARE(panel->mode(), KeyerMode::Straight);
+    int64_t clock = 1000000;   // stream samples, 96 per ms
+    panel->setClockForTesting([&clock] { return clock; });
+    const int64_t unit = static_cast<int64_t>(panel->DotMs() * 96);
+    QStringList heard;
+    connect(panel, &KeyerPanel::keyed, this, [&heard](const QString& text) { heard << text; });
+    // The text's Morse code on the straight key, exactly timed; then the key rests.
+    const auto keyText = [&](const std::string& text) {
+        const std::string morse = PrelozitDoPipovky(text, form->Abeceda, nullptr, NastaveniProgramu).value_or("");
+        QVERIFY(!morse.empty());
+        for (const char c : morse) {
+            if (c == '/') {
+                clock += 2 * unit;   // with the element gap after each tone, 3 units between characters
+                continue;
+            }
+            QTest::keyPress(okno, Qt::Key_Space);
+            clock += (c == NastaveniProgramu.StandardniTecka ? 1 : 3) * unit;
+            panel->Pump();
+            QTest::keyRelease(okno, Qt::Key_Space);
+            clock += unit;
+            panel->Pump();
+        }
+        for (int i = 0; i < 40; ++i) {
+            clock += 50 * 96;
+            panel->Pump();
+        }
+    };
+    const auto runnerSent = [this] {
+        const std::vector<Transmission>& air = m_page->simulator()->OnAir();
+        const auto own = std::find_if(air.rbegin(), air.rend(), [](const Transmission& t) { return t.station < 0; });
+        return own != air.rend() ? own->text : std::string();
+    };
+
+    keyText("CQ OK1RAV");
+    QCOMPARE(heard, QStringList { QStringLiteral("CQ OK1RAV") });
+    QCOMPARE(runnerSent(), std::string("CQ OK1RAV"));
+    wait(8000);
+    const int id = caller();
+    QVERIFY2(id >= 0, "nobody calls");
+    const SimStation station = m_page->simulator()->Station(id);
+    keyText(station.call + " 599 001");
+    QCOMPARE(runnerSent(), station.call + " 599 001");
+    wait(6000);
+    QCOMPARE(m_page->simulator()->State(id), StationState::Exchanged);
+    keyText("TU");
+    QCOMPARE(heard.size(), 3);
+    wait(500);
+    QCOMPARE(m_page->simulator()->State(id), StationState::Done);
+    okno->close();
+    QTRY_VERIFY(form->RucniOkno == nullptr);
+    m_page->Close();
 }
 
 QTEST_MAIN(TestPileup)

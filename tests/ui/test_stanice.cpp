@@ -242,7 +242,8 @@ void TestStanice::fakeSerialPaddlesKeyTheKeyerWindow()
     QString decoded;
     size_t tones = 0;
     size_t before = 0;
-    QTimer::singleShot(0, this, [&] {
+    m_form->RucniVysilani(m_form->tool("toolRucniVysilani"));
+    {
         auto* okno = dynamic_cast<RucniOknoDialog*>(m_form->RucniOkno);
         auto* panel = okno != nullptr ? okno->findChild<KeyerPanel*>(QStringLiteral("panelKlicovani")) : nullptr;
         if (panel != nullptr) {
@@ -258,8 +259,8 @@ void TestStanice::fakeSerialPaddlesKeyTheKeyerWindow()
         }
         if (okno != nullptr)
             okno->close();
-    });
-    m_form->RucniVysilani(m_form->tool("toolRucniVysilani"));
+    }
+    QTRY_VERIFY(m_form->RucniOkno == nullptr);
     station->Apply(StationConfig {});
     QCOMPARE(decoded, QStringLiteral("K"));
     QCOMPARE(tones, size_t {3});

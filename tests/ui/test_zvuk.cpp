@@ -10,6 +10,9 @@
 #include <QtTest>
 
 #include "TMainForm.h"
+#include "core/settings/OwnSettings.h"
+#include "core/settings/SoundStyle.h"
+#include "soundstyle/SoundStyleOptions.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/tone/TToneGen.h"
 #include "dialogs/MessageBox.h"
@@ -39,6 +42,8 @@ private slots:
     void keyingStateTable_data();
     void keyingStateTable();
     void playWithoutASoundDeviceSaysSo();
+    void volumeAndSoftEdges_data();
+    void volumeAndSoftEdges();
 
 private:
     // The form on a private data folder, its generator on a recording player, Morse-to-text direction.
@@ -71,6 +76,8 @@ void TestZvuk::init()
 
 void TestZvuk::cleanup()
 {
+    VlastniNastaveni.Clear();
+    ApplySoundStyle();
     m_form.reset();
     m_folder.reset();
     TToneGen::SetOutputFactory(nullptr);
@@ -318,10 +325,10 @@ void TestZvuk::keyingStateTable()
     uint64_t imageBefore = 0;
     uint64_t imageAfter = 0;
     int stopsBefore = 0;
-    QTimer::singleShot(0, this, [&] {
+    m_form->RucniVysilani(m_form->tool("toolRucniVysilani"));
+    {
         QWidget* okno = m_form->RucniOkno;
-        if (okno == nullptr || m_form->RucniTlacitko == nullptr)
-            return;
+        QVERIFY(okno != nullptr && m_form->RucniTlacitko != nullptr);
         caption = okno->windowTitle();
         size = okno->size();
         imageBefore = m_form->Generator->ImageId();
@@ -352,8 +359,8 @@ void TestZvuk::keyingStateTable()
         }
         imageAfter = m_form->Generator->ImageId();
         okno->close();
-    });
-    m_form->RucniVysilani(m_form->tool("toolRucniVysilani"));
+    }
+    QTRY_VERIFY(m_form->RucniOkno == nullptr);
 
     QCOMPARE(seen, states);
     // The menu item's caption as the language file left it, without its first "&".
@@ -361,7 +368,10 @@ void TestZvuk::keyingStateTable()
     if (expected.contains(QLatin1Char('&')))
         expected.remove(expected.indexOf(QLatin1Char('&')), 1);
     QCOMPARE(caption, expected);
-    QCOMPARE(size, QSize(200, 100));
+    // At least the classic size, and wide enough for the title beside the window manager's buttons.
+    QVERIFY2(size.width() >= 200 && size.height() >= 100,
+             qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    QVERIFY(size.width() > QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 100);
     QVERIFY(m_form->RucniOkno == nullptr);
     QCOMPARE(static_cast<int>(m_recorder->entries.size()), plays);
     QCOMPARE(m_recorder->stops + static_cast<int>(m_recorder->stopsAt.size()) - stopsBefore, stops);
@@ -397,6 +407,72 @@ void TestZvuk::playWithoutASoundDeviceSaysSo()
              TranslateString(QStringLiteral("Žádné zvukové zařízení pro přehrávání není k dispozici.")));
     QVERIFY(!m_form->timerPipani->isActive());
     QCOMPARE(m_form->tool("toolPrelozit")->toolTip(), TranslateString(QStringLiteral("Přeložit")));
+}
+
+void TestZvuk::volumeAndSoftEdges_data()
+{
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<bool>("softEdges");
+    QTest::addColumn<uint>("word");       // the stream's volume while it plays
+    QTest::newRow("classic: full and square") << 100 << false << 0xFFFFFFFFu;
+    QTest::newRow("soft edges at 40 %") << 40 << true << 0x66666666u;
+    QTest::newRow("silent, square") << 0 << false << 0u;
+}
+
+// Playback and the straight key at the user's volume, square as the classic generator makes them
+// or with soft edges: the first millisecond of a soft tone stays far below its peak, and the key's
+// release falls instead of stopping.
+void TestZvuk::volumeAndSoftEdges()
+{
+    QFETCH(int, volume);
+    QFETCH(bool, softEdges);
+    QFETCH(uint, word);
+    SoundStyle style;
+    style.volume = volume;
+    style.softEdges = softEdges;
+    WriteSoundStyle(VlastniNastaveni, style);
+    ApplySoundStyle();
+    start(QStringLiteral(".-"));
+    m_form->Zapipat(m_form->menu("menuZvuk"));
+    waitForEnd();
+    QCOMPARE(m_recorder->entries.size(), size_t {2});
+    for (const auto& e : m_recorder->entries) {
+        QVERIFY(e.peak > 10000);
+        if (softEdges)
+            QVERIFY2(e.startPeak < e.peak / 3, qPrintable(QStringLiteral("%1 %2").arg(e.startPeak).arg(e.peak)));
+        else
+            QCOMPARE(e.startPeak, e.peak);
+    }
+    uint32_t heard = 0;
+    bool separate = true;
+    QVERIFY(m_recorder->ReadVolume(heard, separate));
+    QCOMPARE(heard, word);
+
+    m_form->RucniVysilani(m_form->tool("toolRucniVysilani"));
+    QWidget* okno = m_form->RucniOkno;
+    QVERIFY(okno != nullptr);
+    const size_t before = m_recorder->entries.size();
+    const size_t stopsBefore = m_recorder->stopsAt.size();
+    QTest::keyPress(okno, Qt::Key_Space);
+    QTest::qWait(50);
+    QTest::keyRelease(okno, Qt::Key_Space);
+    okno->close();
+    QTRY_VERIFY(m_form->RucniOkno == nullptr);
+    const std::vector<RecordingPlayer::Entry> key(m_recorder->entries.begin() + static_cast<long>(before),
+                                                  m_recorder->entries.end());
+    QVERIFY(!key.empty());
+    QCOMPARE(key[0].durationMs, 5000.0);
+    if (softEdges) {
+        QVERIFY(key[0].startPeak < key[0].peak / 3);
+        // The fall: one edge long, from the tone's level down, where the key rose.
+        QCOMPARE(key.size(), size_t {2});
+        QCOMPARE(key[1].durationMs, double(SoundStyle::kEdgeMs));
+        QCOMPARE(m_recorder->stopsAt.size(), stopsBefore);
+    } else {
+        QCOMPARE(key.size(), size_t {1});
+        QCOMPARE(key[0].startPeak, key[0].peak);
+        QCOMPARE(m_recorder->stopsAt.size(), stopsBefore + 1);
+    }
 }
 
 QTEST_MAIN(TestZvuk)

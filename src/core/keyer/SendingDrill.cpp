@@ -1,6 +1,7 @@
 #include "core/keyer/SendingDrill.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -85,4 +86,58 @@ DrillResult CompareSending(std::string_view targetText, std::string_view sentTex
         }
     }
     return result;
+}
+
+DrillResult CompareSoFar(std::string_view targetText, std::string_view sentText)
+{
+    const std::string target = Normalize(targetText);
+    const std::string sent = Normalize(sentText);
+    const size_t n = target.size();
+    const size_t m = sent.size();
+    // Edit distances of the target's prefixes to what was sent (one row per sent character).
+    std::vector<int> row(n + 1);
+    for (size_t i = 0; i <= n; ++i)
+        row[i] = static_cast<int>(i);
+    for (size_t j = 1; j <= m; ++j) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(j);
+        for (size_t i = 1; i <= n; ++i) {
+            const int above = row[i];
+            const int same = FoldCase(target[i - 1]) == FoldCase(sent[j - 1]) ? 0 : 1;
+            row[i] = std::min({diagonal + same, row[i] + 1, row[i - 1] + 1});
+            diagonal = above;
+        }
+    }
+    // The longest prefix among those sent best: a wrong character beats a missing one.
+    size_t done = 0;
+    for (size_t i = 1; i <= n; ++i) {
+        if (row[i] <= row[done])
+            done = i;
+    }
+    if (m == 0)
+        done = 0;
+    DrillResult result = CompareSending(std::string_view(target).substr(0, done), sent);
+    result.targetLength = static_cast<int>(n);
+    for (size_t i = done; i < n; ++i)
+        result.steps.push_back({DrillStep::Pending, target[i], 0});
+    return result;
+}
+
+std::string DrillGroups(const std::vector<std::string>& characters, int groups, int length,
+                        const std::function<int(int)>& random)
+{
+    std::string text;
+    if (characters.empty())
+        return text;
+    const int count = static_cast<int>(characters.size());
+    for (int g = 0; g < groups; ++g) {
+        if (g > 0)
+            text += ' ';
+        for (int k = 0; k < length; ++k) {
+            const int pick = std::clamp(random(count), 0, count - 1);
+            for (const char c : characters[static_cast<size_t>(pick)])
+                text += FoldCase(c);
+        }
+    }
+    return text;
 }

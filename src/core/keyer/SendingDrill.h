@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,8 @@ struct DrillStep
         Right,     // the same character (letter case aside)
         Wrong,     // another character in its place
         Missing,   // in the target, not sent
-        Extra      // sent, not in the target
+        Extra,     // sent, not in the target
+        Pending    // in the target after what was sent so far
     };
     Kind kind;
     char target;   // 0 for Extra
@@ -29,6 +31,16 @@ struct DrillResult
 // Blanks are folded to one space and trimmed at both ends on each side before the comparison,
 // which takes the fewest changes (target order wins among equals).
 DrillResult CompareSending(std::string_view target, std::string_view sent);
+
+// What was sent so far against the start of the target that it matches best (the longest among
+// equals); the rest of the target is Pending and no error. Nothing sent: all Pending, no errors.
+DrillResult CompareSoFar(std::string_view target, std::string_view sent);
+
+// Practice text for the sending drill: `groups` groups of `length` characters drawn from
+// `characters` (each one character of the alphabet, "CH" too), separated by blanks. `random(n)`
+// gives 0 to n - 1. Empty without characters.
+std::string DrillGroups(const std::vector<std::string>& characters, int groups, int length,
+                        const std::function<int(int)>& random);
 
 // Upper case of a Windows-1250 letter, accented letters included (for comparison only).
 char FoldCase(char c);

@@ -36,7 +36,8 @@ void KeyedTone::Up(int64_t micros)
     // The tone's length is the key's, to the sample.
     m_up = m_down + Samples(micros - m_downAt);
     m_sounding = false;
-    m_generator.StopAt(m_up);
+    // With soft edges the tone falls from there; square, it stops there.
+    m_generator.FallAt(m_up, m_up - m_down);
 }
 
 void KeyedTone::Resume(int64_t micros)

@@ -18,6 +18,9 @@ namespace
 int s_instanceCount = 0;
 uint32_t s_savedVolume = 0;
 uint64_t s_lastImageId = 0;
+int s_masterVolume = 100;
+int s_keepers = 0;                      // callers keeping the output open
+uint32_t s_presetWord = 0xFFFFFFFFu;   // the last volume word of the instances' own levels
 SoundOutputFactory s_factory;
 std::unique_ptr<SoundOutput> s_output;
 std::function<void(const std::string&, const std::string&)> s_designError;
@@ -261,6 +264,9 @@ TToneGen::TToneGen()
     if (s_instanceCount == 0) {
         if (s_factory)
             s_output = s_factory();
+        // A caller that asked before the output existed still has it kept open.
+        if (s_output && s_keepers > 0)
+            s_output->KeepOpen(true);
         if (!Designing) {
             s_savedVolume = ReadDeviceVolume();
             PresetVolume();
@@ -333,8 +339,10 @@ void TToneGen::SetDuration(int value)
 
 void TToneGen::SetEdge(int ms)
 {
-    m_edgeMs = std::clamp(ms, 0, 1000);
-    m_paramsChanged = true;
+    const int edge = std::clamp(ms, 0, 1000);
+    if (edge != m_edgeMs)
+        m_paramsChanged = true;
+    m_edgeMs = edge;
 }
 
 void TToneGen::SetWaveform(TTGWave value)
@@ -636,6 +644,8 @@ std::vector<int16_t> TToneGen::ToneSamples(int rate, int frequency, int duration
     SynthesiseData(data.data(), n, rate, f, false);
     if (envelope)
         ShapeEnvelope(data.data(), n, false);
+    else if (m_edgeMs > 0)
+        ApplyEdges(data.data(), n, rate / 100);
     std::vector<int16_t> samples(n / b);
     for (size_t i = 0; i < samples.size(); ++i) {
         samples[i] = bits16 ? static_cast<int16_t>(data[2 * i] | (data[2 * i + 1] << 8))
@@ -864,10 +874,9 @@ int64_t TToneGen::SampleAt(int64_t steadyMicros) const
 
 void TToneGen::KeepOutputOpen(bool keep)
 {
-    static int keepers = 0;
-    keepers = std::max(0, keepers + (keep ? 1 : -1));
+    s_keepers = std::max(0, s_keepers + (keep ? 1 : -1));
     if (s_output)
-        s_output->KeepOpen(keepers > 0);
+        s_output->KeepOpen(s_keepers > 0);
 }
 
 bool TToneGen::OutputReady()
@@ -894,9 +903,54 @@ bool TToneGen::PrepareADSR()
 
 void TToneGen::PresetVolume()
 {
-    const uint32_t left = static_cast<uint32_t>(m_leftVolume) * 65535 / 100;
-    const uint32_t right = static_cast<uint32_t>(m_rightVolume) * 65535 / 100;
+    // The user's volume scales the instance's levels; at 100 % the word is the component's own.
+    const auto master = static_cast<uint32_t>(s_masterVolume);
+    const uint32_t left = static_cast<uint32_t>(m_leftVolume) * master * 65535 / 10000;
+    const uint32_t right = static_cast<uint32_t>(m_rightVolume) * master * 65535 / 10000;
+    s_presetWord = static_cast<uint32_t>(m_leftVolume) | (static_cast<uint32_t>(m_rightVolume) << 16);
     SetDeviceVolume((left & 0xFFFF) | (right << 16));
+}
+
+void TToneGen::SetMasterVolume(int percent)
+{
+    s_masterVolume = std::clamp(percent, 0, 100);
+    if (s_presetWord == 0xFFFFFFFFu)
+        return;
+    // What sounds now follows at once, at the levels last preset.
+    const auto master = static_cast<uint32_t>(s_masterVolume);
+    const uint32_t left = (s_presetWord & 0xFFFF) * master * 65535 / 10000;
+    const uint32_t right = (s_presetWord >> 16) * master * 65535 / 10000;
+    if (s_output)
+        s_output->SetVolume((left & 0xFFFF) | (right << 16));
+}
+
+int TToneGen::MasterVolume()
+{
+    return s_masterVolume;
+}
+
+void TToneGen::FallAt(int64_t streamSample, int64_t sounded)
+{
+    const bool bits16 = m_resolution == tg16Bit;
+    const int rate = m_quality == tgHiQ ? 96000 : 44100;
+    const int64_t count = static_cast<int64_t>(m_edgeMs) * rate / 1000;
+    if (m_edgeMs <= 0 || m_image.size() <= kHeaderSize + kSpareBytes || sounded < 0) {
+        StopAt(streamSample);
+        return;
+    }
+    // The image's own samples from where the tone stands, so the fall continues its wave.
+    const int64_t bpf = (bits16 ? 2 : 1) * (m_stereo ? 2 : 1);
+    const int64_t frames = static_cast<int64_t>(m_image.size() - kHeaderSize - kSpareBytes) / bpf;
+    const int64_t first = sounded * rate / SoundOutput::kStreamRate;
+    std::vector<int16_t> fall(static_cast<size_t>(count), 0);
+    for (int64_t k = 0; k < count && first + k < frames; ++k) {
+        const uint8_t* p = m_image.data() + kHeaderSize + (first + k) * bpf;
+        const int x = bits16 ? static_cast<int16_t>(p[0] | (p[1] << 8)) : (static_cast<int>(p[0]) - 128) * 256;
+        const double phase = std::numbers::pi * static_cast<double>(k) / static_cast<double>(count);
+        const double gain = 0.5 + 0.5 * std::cos(phase);
+        fall[static_cast<size_t>(k)] = static_cast<int16_t>(std::lround(x * gain));
+    }
+    PlaySamplesAt(fall.data(), fall.size(), rate, streamSample);
 }
 
 void TToneGen::SetDeviceVolume(uint32_t word)

@@ -115,6 +115,9 @@ public:
     // component's own behaviour, leaves the tone square. Timed keying uses it against clicks.
     int Edge() const { return m_edgeMs; }
     void SetEdge(int ms);
+    // The user's volume, percent, over every instance's own left and right levels (100: as they are).
+    static void SetMasterVolume(int percent);
+    static int MasterVolume();
 
     // ---- Methods ----
     void Play();
@@ -144,6 +147,9 @@ public:
     void CancelScheduled();
     // Ends what sounds at the stream sample.
     void StopAt(int64_t streamSample);
+    // Ends the plain tone that has sounded `sounded` stream samples by `streamSample` with a fall of
+    // the Edge's length (raised cosine) that continues its wave; without an Edge, StopAt.
+    void FallAt(int64_t streamSample, int64_t sounded);
     // The output's SampleAt, and its KeepOpen (kept open while any caller keeps it).
     int64_t SampleAt(int64_t steadyMicros) const;
     static void KeepOutputOpen(bool keep);
@@ -151,7 +157,7 @@ public:
     static bool OutputReady();
 
     // The tone that Play (or, with envelope, PlayADSR) would build for this frequency and duration
-    // with the other properties as they are, synthesised at any sample rate, as 16-bit mono samples
+    // with the other properties (the Edge too) as they are, synthesised at any sample rate, as 16-bit mono samples
     // (8-bit images scaled as the output scales them). Changes nothing.
     std::vector<int16_t> ToneSamples(int rate, int frequency, int durationMs, bool envelope) const;
 

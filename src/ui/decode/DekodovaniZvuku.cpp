@@ -15,8 +15,11 @@
 
 #include "TMainForm.h"
 #include "core/decode/MorseDecoder.h"
+#include "core/keyer/HeardCopy.h"
 #include "core/listen/LiveDecoder.h"
 #include "core/settings/NastaveniProgramu.h"
+#include "core/settings/OwnSettings.h"
+#include "core/tone/TToneGen.h"
 #include "decode/UkazatelPoslechu.h"
 #include "dialogs/FileDialog.h"
 #include "dialogs/MessageBox.h"
@@ -86,12 +89,23 @@ DekodovaniZvuku::DekodovaniZvuku(TMainForm* okno)
     m_casovac->setObjectName(QStringLiteral("timerPoslech"));
     m_casovac->setInterval(kPoslechMs);
     connect(m_casovac, &QTimer::timeout, this, [this] { Poslech(); });
+
+    okno->ZdrojJeSlyseny = [this](std::string_view zdroj) {
+        return m_slyseno && CopyAsHeard(VlastniNastaveni) && zdroj == *m_slyseno;
+    };
+}
+
+void DekodovaniZvuku::Slyseno()
+{
+    m_slyseno = m_okno->memoZadani->SdilenyText();
 }
 
 DekodovaniZvuku::~DekodovaniZvuku()
 {
-    if (m_capture)
+    if (m_capture) {
         m_capture->Stop();
+        TToneGen::KeepOutputOpen(false);
+    }
 }
 
 void DekodovaniZvuku::NacistNahravku()
@@ -111,7 +125,7 @@ std::vector<std::string> DekodovaniZvuku::KodyPrekladu() const
     std::vector<std::string> kody;
     for (const TRadekTabulky& radek : m_okno->Abeceda.Radky)
         kody.push_back(radek[1]);
-    if (const std::optional<Tabulka> prosigny = ProsignyProPreklad(NastaveniProgramu)) {
+    if (const std::optional<Tabulka> prosigny = ProsignyProSlyseny(NastaveniProgramu)) {
         for (const TRadekTabulky& radek : prosigny->Radky)
             kody.push_back(radek[1]);
     }
@@ -171,6 +185,7 @@ bool DekodovaniZvuku::OtevritNahravku(const QString& cesta, bool jakoNotaci)
         return true;
     }
     m_okno->memoZadani->NastavText(*notace);
+    Slyseno();
     m_okno->NastavSmer(false);
     m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
     return true;
@@ -193,6 +208,10 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
             MessageBox::critical(m_okno, TranslateString(QStringLiteral("Žádné vstupní zařízení pro poslech není k dispozici.")));
             return;
         }
+        // While listening the sound device stays open, as for the keying window: a sound played
+        // meanwhile starts with its first element, not after the device wakes.
+        m_okno->VytvorGenerator();
+        TToneGen::KeepOutputOpen(true);
         m_decoder = std::make_unique<LiveDecoder>(m_capture->Rate(), NastaveniProgramu.StandardniTecka,
                                                   NastaveniProgramu.StandardniCarka, KodyPrekladu());
         m_jistotaSoucet = 0;
@@ -211,6 +230,7 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
         // through, and a click meanwhile may start listening anew.
         const std::unique_ptr<AudioCapture> capture = std::move(m_capture);
         const std::unique_ptr<LiveDecoder> decoder = std::move(m_decoder);
+        TToneGen::KeepOutputOpen(false);
         m_casovac->stop();
         m_toolPoslouchat->setChecked(false);
         m_menuPoslouchat->setChecked(false);
@@ -224,6 +244,8 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
         kurzor.movePosition(QTextCursor::End);
         while (m_okno->memoZadani->Text().ends_with('/'))
             kurzor.deletePreviousChar();
+        if (m_slyseno)
+            Slyseno();
         UkazStav(decoder->toneHz(), decoder->wpm(), m_znaku > 0 ? m_jistotaSoucet / m_znaku : 0);
         if (!m_okno->PrekladBezi && !m_okno->memoZadani->JePrazdne())
             m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
@@ -284,6 +306,7 @@ bool DekodovaniZvuku::Pripojit(const std::string& notace)
     QTextCursor kurzor(m_okno->memoZadani->document());
     kurzor.movePosition(QTextCursor::End);
     kurzor.insertText(FromCp1250Raw(text));
+    Slyseno();
     return m_slovoSkoncilo || text.find("//") != std::string::npos;
 }
 

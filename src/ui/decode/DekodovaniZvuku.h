@@ -53,6 +53,8 @@ private:
     // Appends heard notation at the end of the source box; true when a word has ended in it.
     bool Pripojit(const std::string& notace);
     void UkazStav(double toneHz, double wpm, double jistota);
+    // Heard Morse has just been put into the source box.
+    void Slyseno();
 
     TMainForm* m_okno;
     QAction* m_menuNahravka = nullptr;
@@ -69,4 +71,6 @@ private:
     int m_znaku = 0;
     bool m_oddelit = false;        // the box held text before listening began
     bool m_slovoSkoncilo = false;  // a word gap is heard, its second slash not yet written
+    // The source box's text as heard Morse last left it; a translation of just that is a copy as heard.
+    std::shared_ptr<const std::string> m_slyseno;
 };

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -19,18 +20,20 @@
 #include <random>
 
 #include "RucniOkno.h"
+#include "core/keyer/HeardCopy.h"
 #include "core/keyer/SendingDrill.h"
 #include "core/settings/DialogLimits.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/settings/OwnSettings.h"
+#include "core/settings/SoundStyle.h"
 #include "core/tables/Tabulka.h"
 #include "core/tone/SoundOutput.h"
 #include "core/tone/TToneGen.h"
-#include "core/tools/NahodnyText.h"
 #include "dialogs/InputBox.h"
 #include "keyer/TimingView.h"
 #include "platform/Texts.h"
 #include "prosign/VolbaProsignu.h"
+#include "soundstyle/SoundStyleOptions.h"
 
 namespace
 {
@@ -81,6 +84,40 @@ QString Escaped(char c)
 {
     return FromCp1250Raw(std::string(1, c)).toHtmlEscaped();
 }
+
+// A number box of the window's own: it takes the focus only when clicked or tabbed to.
+QSpinBox* NumberBox(QWidget* parent, const char* name, int min, int max, const QString& suffix)
+{
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(min, max);
+    box->setSuffix(suffix);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setKeyboardTracking(false);
+    return box;
+}
+
+QLabel* Label(QWidget* parent, const char* name, QWidget* buddy = nullptr)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    if (buddy != nullptr)
+        label->setBuddy(buddy);
+    return label;
+}
+
+// The characters a drill may draw from, by the choice in the window.
+std::vector<std::string> Characters(const char* set)
+{
+    std::vector<std::string> out;
+    for (const char* c = set; *c != 0; ++c)
+        out.emplace_back(1, *c);
+    return out;
+}
+constexpr int kDrillGroups = 6;
+constexpr int kMinWpm = 1200 / kDotMsLimit.max + 1;   // 2 WPM: a dot of 600 ms
+constexpr int kMaxWpm = 1200 / kDotMsLimit.min;       // 120 WPM: a dot of 10 ms
+constexpr int kDrillGroupLength = 5;
 } // namespace
 
 KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
@@ -94,8 +131,11 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     // The stream's clock as it maps the steady clock: it runs evenly while the device renders in
     // steps of its buffer, and does not stand still while a device opens.
     m_clock = [this] { return m_host.generator != nullptr ? m_host.generator->SampleAt(SteadyMicroseconds()) : 0; };
-    m_decoder = std::make_unique<KeyDecoder>(NastaveniProgramu);
-    m_prosigny = ProsignyProPreklad(NastaveniProgramu);
+    // The decoder expects the window's own speed first.
+    TNastaveniProgramu settings = NastaveniProgramu;
+    settings.DelkaTecky = static_cast<int>(std::lround(DotMs()));
+    m_decoder = std::make_unique<KeyDecoder>(settings);
+    m_prosigny = ProsignyProSlyseny(NastaveniProgramu);
     m_dotKey = ReadKey("KlavesaTecky", kDefaultDot);
     m_dashKey = ReadKey("KlavesaCarky", kDefaultDash);
 
@@ -105,6 +145,16 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     m_toggle->setCheckable(true);
     m_toggle->setAutoRaise(true);
     m_toggle->setFixedSize(22, 18);
+
+    // Always shown under the key: what keys it, and its speed, tone and volume.
+    m_hint = Label(window, "labelNapovedaKlice");
+    m_hint->setWordWrap(true);
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // The ranges of the settings dialog: its dot lengths in WPM, its pitches.
+    m_wpmBox = NumberBox(window, "spinRychlostKlice", kMinWpm, kMaxWpm, QStringLiteral(" WPM"));
+    m_toneBox = NumberBox(window, "spinTonKlice", kPitchLimit.min, kPitchLimit.max, QStringLiteral(" Hz"));
+    m_volumeBox = NumberBox(window, "spinHlasitostKlice", 0, 100, QStringLiteral(" %"));
 
     m_modeBox = new QComboBox(this);
     m_modeBox->setObjectName(QStringLiteral("comboRezim"));
@@ -123,6 +173,13 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     bigger.setBold(true);
     m_text->setFont(bigger);
     m_timing = new TimingView(this);
+    m_timingLegend = Label(this, "labelLegendaCasovani");
+    m_timingLegend->setTextFormat(Qt::RichText);
+    m_drillSet = new QComboBox(this);
+    m_drillSet->setObjectName(QStringLiteral("comboZnakyNacviku"));
+    m_drillSet->setFocusPolicy(Qt::NoFocus);
+    m_drillLegend = Label(this, "labelLegendaNacviku");
+    m_drillLegend->setWordWrap(true);
     m_randomButton = Button(this, "buttonNahodnyText");
     m_lineButton = Button(this, "buttonVlastniText");
     m_clearButton = Button(this, "buttonVymazat");
@@ -146,6 +203,7 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     grid->addWidget(m_textLabel, 1, 0);
     grid->addWidget(m_text, 1, 1);
     auto* drill = new QHBoxLayout;
+    drill->addWidget(m_drillSet);
     drill->addWidget(m_randomButton);
     drill->addWidget(m_lineButton);
     drill->addWidget(m_clearButton);
@@ -155,11 +213,12 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     column->addLayout(top);
     column->addLayout(grid);
     column->addWidget(m_timing);
+    column->addWidget(m_timingLegend);
     column->addLayout(drill);
     column->addWidget(m_targetLabel);
     column->addWidget(m_result);
-    if (auto* box = qobject_cast<QBoxLayout*>(window->layout()))
-        box->addWidget(this);
+    column->addWidget(m_drillLegend);
+    PlaceControls(window);
 
     m_decisionTimer = new QTimer(this);
     m_decisionTimer->setSingleShot(true);
@@ -175,10 +234,31 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     connect(m_dotKeyButton, &QPushButton::clicked, this, [this] { CaptureKey(Paddle::Dot); });
     connect(m_dashKeyButton, &QPushButton::clicked, this, [this] { CaptureKey(Paddle::Dash); });
     connect(m_clearButton, &QPushButton::clicked, this, [this] { StartDrill(std::string()); });
-    connect(m_randomButton, &QPushButton::clicked, this, [this] {
-        std::mt19937 random(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
-        StartDrill(VytvorNahodnyText([&random](int n) { return n > 0 ? static_cast<int>(random() % n) : 0; }));
+    connect(m_randomButton, &QPushButton::clicked, this, [this] { StartDrill(DrillText()); });
+    connect(m_drillSet, &QComboBox::activated, this,
+            [](int index) { VlastniNastaveni.SetInt(kSection, "ZnakyNacviku", index, 0); });
+    connect(m_wpmBox, &QSpinBox::valueChanged, this, [this](int wpm) {
+        // The program's speed until the user sets one here.
+        VlastniNastaveni.SetInt(kSection, "Wpm", wpm, 0);
+        NewKeyer();
     });
+    connect(m_toneBox, &QSpinBox::valueChanged, this, [this](int hz) {
+        VlastniNastaveni.SetInt(kSection, "Ton", hz, 0);
+        if (m_mode == KeyerMode::Straight)
+            PrepareStraightKey();
+    });
+    connect(m_volumeBox, &QSpinBox::valueChanged, this, [](int volume) {
+        SoundStyle style = ReadSoundStyle(VlastniNastaveni);
+        style.volume = volume;
+        WriteSoundStyle(VlastniNastaveni, style);
+        ApplySoundStyle();
+    });
+    // Enter in a box ends the edit: the keyboard is the key's again.
+    for (QSpinBox* box : {m_wpmBox, m_toneBox, m_volumeBox})
+        connect(box, &QSpinBox::editingFinished, this, [this, box] {
+            if (box->hasFocus())
+                m_window->setFocus(Qt::OtherFocusReason);
+        });
     connect(m_lineButton, &QPushButton::clicked, this, [this] {
         const QString line = InputBox::getText(m_window, TranslateString(QStringLiteral("Nácvik vysílání")),
                                                TranslateString(QStringLiteral("Text k vysílání:")));
@@ -189,10 +269,19 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     window->installEventFilter(this);
     m_key->installEventFilter(this);
     window->setObserver([this] { StraightKeyChanged(); });
+    window->setKeyTone([this] { PrepareStraightKey(); });
 
-    UpdateTexts();
+    {
+        const QSignalBlocker b1(m_wpmBox);
+        const QSignalBlocker b2(m_toneBox);
+        const QSignalBlocker b3(m_volumeBox);
+        m_wpmBox->setValue(static_cast<int>(std::lround(1200.0 / DotMs())));
+        m_toneBox->setValue(ToneHz());
+        m_volumeBox->setValue(ReadSoundStyle(VlastniNastaveni).volume);
+    }
     m_mode = static_cast<KeyerMode>(VlastniNastaveni.GetInt(kSection, "Rezim", 0, 0, 2));
-    m_modeBox->setCurrentIndex(static_cast<int>(m_mode));
+    UpdateTexts();
+    m_drillSet->setCurrentIndex(VlastniNastaveni.GetInt(kSection, "ZnakyNacviku", 0, 0, m_drillSet->count() - 1));
     NewKeyer();
     setExpanded(VlastniNastaveni.GetBool(kSection, "Rozsireno", false));
     Refresh();
@@ -212,10 +301,51 @@ void KeyerPanel::RestoreGenerator()
         return;
     m_borrowed = false;
     g->CancelScheduled();
-    g->SetEdge(0);
-    g->SetFrequency(NastaveniProgramu.VyskaTonu);
+    PrepareStraightKey();
+}
+
+void KeyerPanel::PrepareStraightKey()
+{
+    // The straight key's whole tone: the window's pitch, square or with the user's soft edges.
+    TToneGen* g = m_host.generator;
+    if (g == nullptr)
+        return;
+    const int edge = ReadSoundStyle(VlastniNastaveni).EdgeMs();
+    if (g->Frequency() == ToneHz() && g->Duration() == 5000 && g->Edge() == edge && !g->Loop() &&
+        !g->ParamsChanged() && !g->PlainStale())
+        return;
+    g->SetEdge(edge);
+    g->SetFrequency(ToneHz());
     g->SetDuration(5000);
+    g->SetLoop(false);
     g->Prepare();
+}
+
+int KeyerPanel::ToneHz() const
+{
+    const int own = VlastniNastaveni.GetInt(kSection, "Ton", 0, 0, kPitchLimit.max);
+    return own > 0 ? kPitchLimit(own) : NastaveniProgramu.VyskaTonu;
+}
+
+double KeyerPanel::DotMs() const
+{
+    const int wpm = VlastniNastaveni.GetInt(kSection, "Wpm", 0, 0, kMaxWpm);
+    return wpm > 0 ? 1200.0 / std::max(wpm, kMinWpm) : kDotMsLimit(NastaveniProgramu.DelkaTecky);
+}
+
+double KeyerPanel::PauseMs() const
+{
+    // Twice a word gap at the speed the decoder hears.
+    const double unit = m_decoder->Wpm() > 0 ? 1200.0 / m_decoder->Wpm() : DotMs();
+    return 2 * 7 * unit;
+}
+
+void KeyerPanel::Relabel(const QString& title)
+{
+    m_window->setWindowTitle(title);
+    UpdateTexts();
+    m_shownNotation = "\x01";   // shows the drill's result anew
+    Refresh();
 }
 
 void KeyerPanel::setClockForTesting(std::function<int64_t()> clock)
@@ -244,10 +374,40 @@ void KeyerPanel::setExpanded(bool on)
     setVisible(on);
     // Expanded, the key gives most of the room to what it decodes.
     m_key->setMaximumHeight(on ? 90 : QWIDGETSIZE_MAX);
+    m_key->setMinimumHeight(on ? 70 : 0);
     VlastniNastaveni.SetBool(kSection, "Rozsireno", on, false);
-    // Collapsed, the window is the plain practice key of its classic size.
-    m_window->resize(on ? QSize(640, 440) : QSize(200, 100));
+    // Collapsed, the window is the practice key with its hint and controls, at least its classic size
+    // and wide enough for its title beside the window manager's buttons.
+    QSize compact(200, 100);
+    if (!on) {
+        m_window->layout()->activate();
+        const QSize needed = m_window->layout()->minimumSize();
+        const int title = m_window->fontMetrics().horizontalAdvance(m_window->windowTitle()) + 160;
+        compact = QSize(std::max({compact.width(), needed.width(), title}),
+                        std::max(compact.height(), needed.height() + 40));
+    }
+    m_window->resize(on ? QSize(660, 480) : compact);
     PlaceToggle();
+}
+
+void KeyerPanel::PlaceControls(QWidget* window)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(6, 0, 6, 4);
+    const std::pair<const char*, QSpinBox*> boxes[] = {{"labelRychlostKliceNazev", m_wpmBox},
+                                                       {"labelTonKliceNazev", m_toneBox},
+                                                       {"labelHlasitostKliceNazev", m_volumeBox}};
+    for (const auto& [name, box] : boxes) {
+        row->addWidget(Label(window, name, box));
+        row->addWidget(box);
+    }
+    row->addStretch(1);
+    if (auto* box = qobject_cast<QBoxLayout*>(window->layout())) {
+        // The room left goes to the key, or, expanded, to what it decodes.
+        box->addWidget(m_hint, 0);
+        box->addLayout(row, 0);
+        box->addWidget(this, 1);
+    }
 }
 
 void KeyerPanel::setMode(KeyerMode mode)
@@ -264,7 +424,7 @@ void KeyerPanel::NewKeyer()
 {
     const TNastaveniProgramu& n = NastaveniProgramu;
     // Hand-edited values count as the nearest end of the dialog's ranges, so the products stay small.
-    const auto dot = static_cast<int64_t>(kDotMsLimit(n.DelkaTecky) * kSamplesPerMs);
+    const auto dot = static_cast<int64_t>(DotMs() * kSamplesPerMs);
     m_keyer = std::make_unique<IambicKeyer>(m_mode, dot, dot * kDotUnitsLimit(n.DelkaCarky),
                                             dot * kDotUnitsLimit(n.MezeraMeziZvuky));
     m_decisionTimer->stop();
@@ -286,12 +446,13 @@ void KeyerPanel::Sound(const std::vector<KeyerTone>& tones)
         if (g != nullptr) {
             m_borrowed = true;
             g->SetEdge(kEdgeMs);
-            g->SetFrequency(NastaveniProgramu.VyskaTonu);
+            g->SetFrequency(ToneHz());
             g->SetDuration(static_cast<int>(std::lround(static_cast<double>(t.length) / kSamplesPerMs)));
             g->PlayAt(t.start);
         }
         m_decoder->KeyDown(static_cast<double>(t.start) / kSamplesPerMs);
         m_decoder->KeyUp(static_cast<double>(t.start + t.length) / kSamplesPerMs);
+        m_lastEdgeMs = static_cast<double>(t.start + t.length) / kSamplesPerMs;
     }
 }
 
@@ -316,10 +477,29 @@ void KeyerPanel::Pump()
         Sound(tones);
         ScheduleDecision();
         m_decoder->Idle(static_cast<double>(now) / kSamplesPerMs);
+        // The elements still to sound are not yet keyed.
+        if (!m_keyer->Held(Paddle::Dot) && !m_keyer->Held(Paddle::Dash) && m_keyer->NextDecision() < 0)
+            EmitPause(static_cast<double>(Now()) / kSamplesPerMs);
     } else {
         m_decoder->Idle(static_cast<double>(Now()) / kSamplesPerMs);
+        if (!m_straightOn)
+            EmitPause(static_cast<double>(Now()) / kSamplesPerMs);
     }
     Refresh();
+}
+
+void KeyerPanel::EmitPause(double nowMs)
+{
+    const std::string& notation = m_decoder->Notation();
+    if (m_sentNotation > notation.size())
+        m_sentNotation = 0;   // the decoder started over
+    if (notation.size() <= m_sentNotation || nowMs - m_lastEdgeMs < PauseMs())
+        return;
+    const std::string fresh = notation.substr(m_sentNotation);
+    m_sentNotation = notation.size();
+    const QString message = FromCp1250Raw(Decode(fresh)).simplified();
+    if (!message.isEmpty())
+        emit keyed(message);
 }
 
 void KeyerPanel::StraightKeyChanged()
@@ -338,6 +518,7 @@ void KeyerPanel::StraightKeyChanged()
     }
     // The edge as the window stamped it and its tone sounds it.
     const double ms = static_cast<double>(m_keyWindow->EdgeSample()) / kSamplesPerMs;
+    m_lastEdgeMs = ms;
     if (on) {
         m_decoder->KeyDown(ms);
     } else {
@@ -349,9 +530,21 @@ void KeyerPanel::StraightKeyChanged()
 
 std::string KeyerPanel::decodedText() const
 {
+    return Decode(m_decoder->Notation());
+}
+
+std::string KeyerPanel::Decode(const std::string& notation) const
+{
     if (m_host.abeceda == nullptr)
         return std::string();
-    return DecodedText(m_decoder->Notation(), *m_host.abeceda, NastaveniProgramu, m_prosigny ? &*m_prosigny : nullptr);
+    // What the hand keyed is heard Morse: copied as an operator writes it, unless the user said otherwise.
+    const bool asHeard = CopyAsHeard(VlastniNastaveni);
+    std::string text = DecodedText(notation, *m_host.abeceda,
+                                   asHeard ? HeardCopySettings(NastaveniProgramu) : NastaveniProgramu,
+                                   m_prosigny ? &*m_prosigny : nullptr);
+    if (asHeard)
+        HeardCopyCase(text);
+    return text;
 }
 
 void KeyerPanel::Refresh()
@@ -370,37 +563,53 @@ void KeyerPanel::Refresh()
     m_text->end(false);
     m_timing->setMarks(m_decoder->Marks());
 
+    ShowDrill(text);
+}
+
+void KeyerPanel::ShowDrill(const std::string& text)
+{
     if (m_target.empty()) {
         m_result->clear();
+        m_drillLegend->hide();
         return;
     }
-    // The target as it should go, each wrong or missed character marked, each extra one struck out.
-    const DrillResult r = CompareSending(m_target, text);
+    // The target as it should go: each wrong, missed or extra character marked by a sign as well as a
+    // colour; what is still to be sent waits in grey, and counts only once something is sent.
+    const DrillResult r = CompareSoFar(m_target, text);
+    const QString red = QStringLiteral("#c00000");
     QString html;
     for (const DrillStep& s : r.steps) {
+        const QString target = s.target == ' ' ? QStringLiteral("&nbsp;") : Escaped(s.target);
         switch (s.kind) {
         case DrillStep::Right:
             html += Escaped(s.target);
             break;
         case DrillStep::Wrong:
-            html += QStringLiteral("<span style=\"color:#c00000;font-weight:bold\">%1</span>"
-                                   "<sub style=\"color:#c00000\">%2</sub>")
-                        .arg(Escaped(s.target), Escaped(s.sent));
+            html += QStringLiteral("<span style=\"color:%1;font-weight:bold\">%2</span>"
+                                   "<sub style=\"color:%1\">^%3</sub>")
+                        .arg(red, Escaped(s.target), Escaped(s.sent));
             break;
         case DrillStep::Missing:
-            html += QStringLiteral("<span style=\"color:#c00000;text-decoration:underline\">%1</span>")
-                        .arg(s.target == ' ' ? QStringLiteral("&nbsp;") : Escaped(s.target));
+            html += QStringLiteral("<span style=\"color:%1;text-decoration:underline\">%2</span>"
+                                   "<sub style=\"color:%1\">_</sub>")
+                        .arg(red, target);
             break;
         case DrillStep::Extra:
-            html += QStringLiteral("<span style=\"color:#d07000;text-decoration:line-through\">%1</span>")
+            html += QStringLiteral("<sub style=\"color:#d07000\">+<s>%1</s></sub>")
                         .arg(s.sent == ' ' ? QStringLiteral("&nbsp;") : Escaped(s.sent));
+            break;
+        case DrillStep::Pending:
+            html += QStringLiteral("<span style=\"color:#909090\">%1</span>").arg(target);
             break;
         }
     }
-    m_result->setText(QStringLiteral("<p>%1</p><p>%2</p>")
-                          .arg(html, TranslateString(QStringLiteral("Chyb: %1 (znaků v textu: %2)"))
-                                         .arg(r.errors)
-                                         .arg(r.targetLength)));
+    const bool sent = std::any_of(r.steps.begin(), r.steps.end(),
+                                  [](const DrillStep& s) { return s.kind != DrillStep::Pending; });
+    QString count;
+    if (sent)
+        count = TranslateString(QStringLiteral("Chyb: %1 (znaků v textu: %2)")).arg(r.errors).arg(r.targetLength);
+    m_result->setText(QStringLiteral("<p>%1</p><p>%2</p>").arg(html, count));
+    m_drillLegend->setVisible(sent);
 }
 
 void KeyerPanel::UpdateTexts()
@@ -427,6 +636,34 @@ void KeyerPanel::UpdateTexts()
     m_randomButton->setText(TranslateString(QStringLiteral("Náhodný text k vysílání")));
     m_lineButton->setText(TranslateString(QStringLiteral("Vlastní text…")));
     m_clearButton->setText(TranslateString(QStringLiteral("Smazat přijaté")));
+    {
+        const QSignalBlocker blockSet(m_drillSet);
+        const int set = std::max(0, m_drillSet->currentIndex());
+        m_drillSet->clear();
+        m_drillSet->addItem(TranslateString(QStringLiteral("Znaky lekce Kochovy metody")));
+        m_drillSet->addItem(TranslateString(QStringLiteral("Písmena")));
+        m_drillSet->addItem(TranslateString(QStringLiteral("Písmena a číslice")));
+        m_drillSet->addItem(TranslateString(QStringLiteral("Písmena, číslice a znaménka")));
+        m_drillSet->setCurrentIndex(set);
+        m_drillSet->setToolTip(TranslateString(QStringLiteral("Z jakých znaků je náhodný text k vysílání")));
+    }
+    m_hint->setText(
+        iambic ? TranslateString(QStringLiteral("Pádla: tečky %1, čárky %2 (nebo levé a pravé tlačítko myši)"))
+                     .arg(KeyName(m_dotKey), KeyName(m_dashKey))
+               : TranslateString(QStringLiteral("Klíč: kterákoli klávesa nebo tlačítko myši")));
+    const std::pair<const char*, QString> labels[] = {{"labelRychlostKliceNazev", QStringLiteral("&Rychlost:")},
+                                                      {"labelTonKliceNazev", QStringLiteral("&Tón:")},
+                                                      {"labelHlasitostKliceNazev", QStringLiteral("&Hlasitost:")}};
+    for (const auto& [name, text] : labels)
+        m_window->findChild<QLabel*>(QString::fromLatin1(name))->setText(TranslateString(text));
+    m_timingLegend->setText(QStringLiteral("<span style=\"color:#285ac8\">&#9632;</span> %1 &nbsp; "
+                                           "<span style=\"color:#009600\">&#9644;</span> %2 &nbsp; "
+                                           "<span style=\"color:#c83c28\">&#9644;</span> %3")
+                                .arg(TranslateString(QStringLiteral("klíčovaný tón")).toHtmlEscaped(),
+                                     TranslateString(QStringLiteral("ideální délka")).toHtmlEscaped(),
+                                     TranslateString(QStringLiteral("delší než ideál")).toHtmlEscaped()));
+    m_drillLegend->setText(TranslateString(QStringLiteral("^ chybný znak (za ním, co jste vyslali), _ vynechaný znak, "
+                                                          "+ znak navíc; šedě, co zbývá vyslat.")));
     m_targetLabel->setText(m_target.empty()
                                ? TranslateString(QStringLiteral("Pro nácvik vysílání zvolte text."))
                                : TranslateString(QStringLiteral("Vysílejte: %1")).arg(FromCp1250Raw(m_target)));
@@ -438,10 +675,36 @@ void KeyerPanel::PlaceToggle()
     m_toggle->raise();
 }
 
+std::string KeyerPanel::DrillText()
+{
+    std::vector<std::string> characters;
+    switch (m_drillSet->currentIndex()) {
+    case 0:
+        if (m_host.kochCharacters)
+            characters = m_host.kochCharacters();
+        break;
+    case 2:
+        characters = Characters("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+        break;
+    case 3:
+        characters = Characters("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,?/=");
+        break;
+    default:
+        break;
+    }
+    // Letters, also when there is no Koch course to draw from.
+    if (characters.empty())
+        characters = Characters("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    std::mt19937 random(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return DrillGroups(characters, kDrillGroups, kDrillGroupLength,
+                       [&random](int n) { return n > 0 ? static_cast<int>(random() % static_cast<unsigned>(n)) : 0; });
+}
+
 void KeyerPanel::StartDrill(const std::string& target)
 {
     m_target = target;
     m_decoder->Clear();
+    m_sentNotation = 0;
     m_shownNotation = "\x01";   // shows the cleared state
     UpdateTexts();
     Refresh();
@@ -450,6 +713,8 @@ void KeyerPanel::StartDrill(const std::string& target)
 void KeyerPanel::CaptureKey(Paddle paddle)
 {
     m_capturing = paddle == Paddle::Dot ? 0 : 1;
+    // Any key may become the paddle's, also one a field would take.
+    m_window->setFocus(Qt::OtherFocusReason);
     UpdateTexts();
 }
 
@@ -490,7 +755,8 @@ bool KeyerPanel::eventFilter(QObject* watched, QEvent* event)
             }
             return true;
         }
-        if (m_mode == KeyerMode::Straight)
+        // What a field with the focus edits with is no paddle.
+        if (m_mode == KeyerMode::Straight || m_keyWindow->FieldKey(k))
             return false;
         // A held key repeats; the paddle stays down until the real release.
         if (!k->isAutoRepeat()) {

@@ -16,6 +16,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTimer;
 class QToolButton;
 class RucniOknoDialog;
@@ -39,6 +40,8 @@ public:
                                         // soft rise and fall); its stream clock times everything
         std::function<bool()> toneOn;   // the straight key sounds now
         const Tabulka* abeceda;         // decoded text goes through it
+        // The characters of the Koch lesson the user is on (empty when there is no course).
+        std::function<std::vector<std::string>()> kochCharacters = {};
     };
     // A paddle key: the toolkit's key code and, where the platform tells them apart (left and right
     // Ctrl), its native key; 0 matches any.
@@ -63,10 +66,24 @@ public:
     std::string decodedText() const;
     PaddleKey paddleKey(Paddle paddle) const { return paddle == Paddle::Dot ? m_dotKey : m_dashKey; }
 
+    // After a change of the interface language: the window's title and the texts made here.
+    void Relabel(const QString& title);
+
     // Tests run the window on a clock of their own (stream samples) and step it with Pump.
     void setClockForTesting(std::function<int64_t()> clock);
     // Lets the keyer and the decoder catch up with the clock, and shows the result.
     void Pump();
+
+    // The tone's pitch in Hz and the keying speed in WPM as the window's controls set them.
+    int ToneHz() const;
+    double DotMs() const;
+    // After a pause of this long the keyed text goes out as one message.
+    double PauseMs() const;
+
+signals:
+    // The text keyed since the last pause (a word or a whole message, as the decoder reads it),
+    // emitted when the key has rested for PauseMs: what a logger would send as one message.
+    void keyed(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,6 +100,12 @@ private:
     void UpdateTexts();
     void PlaceToggle();
     void StartDrill(const std::string& target);
+    std::string DrillText();
+    std::string Decode(const std::string& notation) const;
+    void PrepareStraightKey();
+    void EmitPause(double nowMs);
+    void ShowDrill(const std::string& text);
+    void PlaceControls(QWidget* window);
     void CaptureKey(Paddle paddle);
     QString KeyName(const PaddleKey& key) const;
     bool Matches(const PaddleKey& key, const QKeyEvent* event) const;
@@ -106,8 +129,17 @@ private:
     std::string m_shownNotation;
     double m_shownMark = -1;                // start of the newest mark shown
     std::string m_target;                   // the drill's text, Windows-1250; empty without a drill
+    size_t m_sentNotation = 0;              // notation already emitted as keyed text
+    double m_lastEdgeMs = 0;                // the key's last edge, or the end of the last element
 
     QToolButton* m_toggle;
+    QLabel* m_hint;
+    QSpinBox* m_wpmBox;
+    QSpinBox* m_toneBox;
+    QSpinBox* m_volumeBox;
+    QComboBox* m_drillSet;
+    QLabel* m_timingLegend;
+    QLabel* m_drillLegend;
     QComboBox* m_modeBox;
     QPushButton* m_dotKeyButton;
     QPushButton* m_dashKeyButton;

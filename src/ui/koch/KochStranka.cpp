@@ -97,6 +97,12 @@ QString Cas(int64_t vzorku)
     const int64_t s = std::max<int64_t>(0, (vzorku + SoundOutput::kStreamRate - 1) / SoundOutput::kStreamRate);
     return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
+// A course's name without its folder, as the progress file keeps it.
+std::string JmenoSouboru(const std::string& cesta)
+{
+    const size_t lomitko = cesta.find_last_of('/');
+    return lomitko == std::string::npos ? cesta : cesta.substr(lomitko + 1);
+}
 } // namespace
 
 KochStranka::KochStranka(TMainForm* form, QWidget* parent)
@@ -274,8 +280,7 @@ std::string KochStranka::SouborPostupu() const
 
 std::string KochStranka::NazevKurzu() const
 {
-    const size_t lomitko = m_kurz.Soubor.find_last_of('/');
-    return lomitko == std::string::npos ? m_kurz.Soubor : m_kurz.Soubor.substr(lomitko + 1);
+    return JmenoSouboru(m_kurz.Soubor);
 }
 
 QString KochStranka::Uzivatel() const
@@ -287,6 +292,23 @@ QString KochStranka::Uzivatel() const
 std::vector<ZaznamKoch> KochStranka::ZaznamyUzivatele() const
 {
     return ::ZaznamyUzivatele(m_zaznamy, ToCp1250(Uzivatel()), NazevKurzu());
+}
+
+std::vector<std::string> KochStranka::ZnakyProNacvik() const
+{
+    if (!m_kurz.Poradi.empty() && m_lekce->count() > 0) {
+        return m_kurz.ZnakyLekce(m_lekce->currentIndex() + 1);
+    }
+    const VysledekKurzu kurz = ::NactiKurz(UmisteniSouboru.Find(VybranyKurz()), AbecedaKurzu());
+    if (kurz.Kurz.PocetLekci() == 0) {
+        return {};
+    }
+    auto* quiz = m_form->findChild<QComboBox*>(QStringLiteral("comboZkouseniUzivatele"));
+    const QString jmeno = quiz != nullptr ? quiz->currentText().trimmed() : QString();
+    const std::string uzivatel = ToCp1250(jmeno.isEmpty() ? QStringLiteral("Anonym") : jmeno);
+    const std::vector<ZaznamKoch> zaznamy =
+        ::ZaznamyUzivatele(::NactiPostup(SouborPostupu()).Zaznamy, uzivatel, JmenoSouboru(kurz.Kurz.Soubor));
+    return kurz.Kurz.ZnakyLekce(OtevrenaLekce(zaznamy, kurz.Kurz.PocetLekci()));
 }
 
 const Tabulka& KochStranka::AbecedaKurzu() const

@@ -48,6 +48,9 @@ public:
     void PoPrekladu();
 
     bool Bezi() const { return m_bezi; }
+    // The characters of the lesson shown here, or, before the page was opened, of the lesson open to
+    // the quiz's user on the course they keep (read without a word); empty without a course.
+    std::vector<std::string> ZnakyProNacvik() const;
 
     // Test seams: a fixed seed instead of the clock, and a session time shorter than a minute.
     void setSeedForTesting(uint32_t seed) { m_seedProTest = seed; }

@@ -1,5 +1,6 @@
 #pragma once
 
+class KeyerPanel;
 class QMenu;
 class TMainForm;
 
@@ -10,3 +11,5 @@ void AddPileupTrainer(TMainForm* form, QMenu* quizMenu);
 void RelabelPileupTrainer(TMainForm* form);
 // At the end of the program: a run in progress ends without a record.
 void ClosePileupTrainer(TMainForm* form);
+// What the keying window's user keys goes to the page as a message of the runner's.
+void ConnectPileupKeyer(TMainForm* form, KeyerPanel* keyer);

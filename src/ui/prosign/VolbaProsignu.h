@@ -10,8 +10,12 @@ class QDialog;
 // The prosign table for a translation run: the language's file, else the shipped one; nothing
 // while prosigns are off. A missing file gives an empty table (text to Morse needs none).
 std::optional<Tabulka> ProsignyProPreklad(const TNastaveniProgramu& nastaveni);
+// The prosign table whether prosigns are on or not.
+Tabulka NactiProsigny(const TNastaveniProgramu& nastaveni);
+// For heard Morse: copied as heard, the prosigns always read as prosigns; otherwise as translated.
+std::optional<Tabulka> ProsignyProSlyseny(const TNastaveniProgramu& nastaveni);
 
-// Adds the check box "checkProsigny" to the settings dialog's translation page. It shows the
-// setting when the dialog opens, is stored when the dialog is accepted, and goes back to off with
-// the dialog's defaults.
+// Adds the check boxes "checkProsigny" and "checkOpisJakoSlyseny" (heard Morse copied as an operator
+// writes it) to the settings dialog's translation page. Each shows its setting when the dialog opens,
+// is stored when the dialog is accepted, and goes back to its default with the dialog's defaults.
 void PripojVolbuProsignu(QDialog* nastaveni);

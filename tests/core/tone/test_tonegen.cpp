@@ -26,6 +26,7 @@ struct OutputLog
     int stops = 0;
     int drops = 0;
     std::vector<uint32_t> volumes;
+    std::vector<uint8_t> lastImage;
     uint32_t deviceVolume = 0x12345678;
     bool separate = true;
     bool readable = true;
@@ -38,9 +39,10 @@ class FakeOutput : public SoundOutput
 public:
     explicit FakeOutput(OutputLog& log) : m_log(log) { ++m_log.created; }
     ~FakeOutput() override { ++m_log.destroyed; }
-    void Play(const uint8_t*, size_t size, uint64_t id, bool loop, bool wait, int64_t start) override
+    void Play(const uint8_t* image, size_t size, uint64_t id, bool loop, bool wait, int64_t start) override
     {
         m_log.plays.push_back({id, size, loop, wait, start});
+        m_log.lastImage.assign(image, image + size);
     }
     void Stop() override { ++m_log.stops; }
     void DropScheduled() override { ++m_log.drops; }
@@ -592,6 +594,50 @@ TEST_F(ToneGenTest, FirstInstanceSavesTheVolumeAndTheLastRestoresIt)
     EXPECT_EQ(log.destroyed, 1);
 }
 
+// The user's volume scales the instances' own levels; at 100 % every word is the classic one.
+TEST_F(ToneGenTest, MasterVolumeScalesTheLevels)
+{
+    TToneGen g;
+    g.SetLeftVolume(50);
+    EXPECT_EQ(log.deviceVolume, 0xFFFF7FFFu);
+    TToneGen::SetMasterVolume(50);   // what sounds follows at once
+    EXPECT_EQ(log.deviceVolume, 0x7FFF3FFFu);
+    g.SetRightVolume(20);
+    EXPECT_EQ(log.deviceVolume, 0x19993FFFu);
+    TToneGen::SetMasterVolume(0);
+    EXPECT_EQ(log.deviceVolume, 0u);
+    TToneGen::SetMasterVolume(100);
+    EXPECT_EQ(log.deviceVolume, 0x33337FFFu);
+    EXPECT_EQ(TToneGen::MasterVolume(), 100);
+}
+
+// The straight key's release: a fall that continues the tone's own wave, or the classic cut.
+TEST_F(ToneGenTest, FallContinuesTheToneOrStopsIt)
+{
+    TToneGen g;
+    g.SetFrequency(700);
+    g.SetDuration(200);
+    ASSERT_TRUE(g.Prepare());
+    g.FallAt(123456, 9600);
+    EXPECT_EQ(log.stops, 1);            // square: cut where the key rose
+    ASSERT_TRUE(log.plays.empty());
+
+    g.SetEdge(5);
+    ASSERT_TRUE(g.Prepare());
+    const size_t sounded = 9631;        // 100.3 ms into the tone
+    g.FallAt(123456, static_cast<int64_t>(sounded));
+    EXPECT_EQ(log.stops, 1);
+    ASSERT_EQ(log.plays.size(), 1u);
+    EXPECT_EQ(log.plays[0].start, 123456);
+    ASSERT_EQ(log.lastImage.size(), TToneGen::kHeaderSize + 2 * 480);
+    EXPECT_EQ(Le32(log.lastImage.data() + 24), 96000u);
+    for (size_t k = 0; k < 480; ++k) {
+        const int16_t fall = static_cast<int16_t>(Le16(log.lastImage.data() + TToneGen::kHeaderSize + 2 * k));
+        const double gain = 0.5 + 0.5 * std::cos(3.14159265358979 * static_cast<double>(k) / 480);
+        ASSERT_NEAR(fall, Sample16(g, sounded + k) * gain, 1.0) << k;
+    }
+}
+
 TEST_F(ToneGenTest, MonoDeviceLevelIsRestoredOnBothChannels)
 {
     log.deviceVolume = 0x00001234;
@@ -863,6 +909,7 @@ struct ToneSamplesCase
     TTGWave wave;
     bool partials;
     bool envelope;
+    int edgeMs;
 };
 
 class ToneSamplesTest : public ToneGenTest, public ::testing::WithParamInterface<ToneSamplesCase>
@@ -883,6 +930,7 @@ TEST_P(ToneSamplesTest, AgreeWithTheImageAtItsRate)
     }
     g.SetFrequency(733);
     g.SetDuration(57);
+    g.SetEdge(c.edgeMs);
     ASSERT_TRUE(c.envelope ? g.PrepareADSR() : g.Prepare());
     const uint64_t id = g.ImageId();
 
@@ -900,11 +948,14 @@ TEST_P(ToneSamplesTest, AgreeWithTheImageAtItsRate)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ToneSamplesTest,
-    ::testing::Values(ToneSamplesCase {"sine96k", tgHiQ, tg16Bit, tgSine, false, false},
-                      ToneSamplesCase {"sine44k_envelope", tgLoQ, tg16Bit, tgSine, false, true},
-                      ToneSamplesCase {"sawtooth_partials_envelope", tgHiQ, tg16Bit, tgSawtooth, true, true},
-                      ToneSamplesCase {"noise8bit", tgLoQ, tg8Bit, tgNoise, false, false},
-                      ToneSamplesCase {"triangle8bit_partials_envelope", tgHiQ, tg8Bit, tgTriangle, true, true}),
+    ::testing::Values(ToneSamplesCase {"sine96k", tgHiQ, tg16Bit, tgSine, false, false, 0},
+                      ToneSamplesCase {"sine44k_envelope", tgLoQ, tg16Bit, tgSine, false, true, 0},
+                      ToneSamplesCase {"sawtooth_partials_envelope", tgHiQ, tg16Bit, tgSawtooth, true, true, 0},
+                      ToneSamplesCase {"noise8bit", tgLoQ, tg8Bit, tgNoise, false, false, 0},
+                      ToneSamplesCase {"triangle8bit_partials_envelope", tgHiQ, tg8Bit, tgTriangle, true, true, 0},
+                      // Soft edges shape the files' tones as they shape the played ones.
+                      ToneSamplesCase {"sine96k_soft_edges", tgHiQ, tg16Bit, tgSine, false, false, 5},
+                      ToneSamplesCase {"square44k_soft_edges", tgLoQ, tg16Bit, tgSquare, true, false, 5}),
     [](const ::testing::TestParamInfo<ToneSamplesCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToneGenTest, ToneSamplesAtOtherRatesKeepLengthAndPitch)
