@@ -16,6 +16,7 @@ constexpr double kMinContrast = 3.0;   // the signal level never sinks below thi
 constexpr double kFloor = 1e-5;        // nor below the quietest a recording can hold
 constexpr size_t kHistoryTicks = 8192; // longer than any mark with the gap before it
 constexpr size_t kLevelMarks = 64;     // more marks than a held-back step can bring
+constexpr size_t kLevelGroup = 4;      // marks in a row whose levels are averaged for their variation
 } // namespace
 
 EnvelopeThreshold::EnvelopeThreshold(double tickMs)
@@ -168,12 +169,20 @@ void EnvelopeThreshold::process(const float* amplitudes, size_t n, const float* 
 
 double EnvelopeThreshold::levelVariation() const
 {
+    // Over groups of a few marks in a row: noise moves each mark's level on its own and is
+    // averaged out, a fade moves neighbours alike.
+    std::vector<LevelMark> marks;
+    for (const LevelMark& mark : m_levels)
+        if (mark.tick >= 0)
+            marks.push_back(mark);
+    std::sort(marks.begin(), marks.end(), [](const LevelMark& a, const LevelMark& b) { return a.tick < b.tick; });
     double sum = 0, square = 0, count = 0;
-    for (const LevelMark& mark : m_levels) {
-        if (mark.tick < 0)
-            continue;
-        sum += mark.level;
-        square += mark.level * mark.level;
+    for (size_t at = 0; at + kLevelGroup <= marks.size(); at += kLevelGroup) {
+        double level = 0;
+        for (size_t k = at; k < at + kLevelGroup; ++k)
+            level += marks[k].level / kLevelGroup;
+        sum += level;
+        square += level * level;
         count += 1;
     }
     if (count < 2 || sum <= 0)

@@ -25,7 +25,6 @@ constexpr double kStrongZ = 15;
 constexpr double kStrengthWeight = 0.1;
 constexpr long long kCommitTicks = 8;
 constexpr double kUnitWeight = 0.05;
-constexpr double kUnitJump = 0.25;
 constexpr double kUnitChange = 0.02;   // the steps are measured again after a change this large
 constexpr double kNone = -1e300;
 } // namespace
@@ -57,13 +56,17 @@ KeySequenceDecoder::KeySequenceDecoder(const CodeTrie& codes, char dot, char das
 void KeySequenceDecoder::setUnit(double ticks)
 {
     ticks = std::clamp(ticks, 2.0, kMaxUnitTicks);
-    // The classifier's unit moves with every element; the reading follows it slowly, unless the
-    // speed plainly changed.
-    if (m_unit <= 0 || std::abs(ticks / m_unitFollowed - 1) > kUnitJump)
+    // The unit from outside starts the reading; then the characters it reads measure it (see
+    // write()): runs cut by noise lead the outside estimate astray, and a reading whose unit
+    // jumps with it loses the signal.
+    if (m_unit <= 0)
         m_unitFollowed = ticks;
-    else
-        m_unitFollowed += kUnitWeight * (ticks - m_unitFollowed);
-    ticks = m_unitFollowed;
+    follow(m_unitFollowed);
+}
+
+void KeySequenceDecoder::follow(double ticks)
+{
+    ticks = std::clamp(ticks, 2.0, kMaxUnitTicks);
     if (m_unit > 0 && std::abs(ticks / m_unit - 1) < kUnitChange)
         return;
     m_unit = ticks;
@@ -324,8 +327,16 @@ void KeySequenceDecoder::write(const Found& character)
     m_strength += kStrengthWeight * (std::min(z, kStrongZ) - m_strength);
     if (z < kWeakZ || m_strength < kSquelchZ)
         return;
-    // The first characters set the level quickly; later ones move it slowly.
+    // A character's span from its first mark's start to its last mark's end holds as many units
+    // as its marks and the gaps between them, whatever the keyer's weighting.
+    size_t units = character.code.size() - 1;
+    for (char c : character.code)
+        units += c == m_dash ? 3 : 1;
+    // The first characters set the unit and the level quickly; later ones move them slowly.
     ++m_levelCount;
+    const double measured = static_cast<double>(character.end - character.start) / static_cast<double>(units);
+    m_unitFollowed += std::max(kUnitWeight, 1.0 / (m_levelCount + 1)) * (measured - m_unitFollowed);
+    follow(m_unitFollowed);
     m_markLevel += std::max(kLevelWeight, 1.0 / m_levelCount) * (sum / ticks - m_markLevel);
     if (character.wordBefore && m_anyWritten)
         m_notation += '/';

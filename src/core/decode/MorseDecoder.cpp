@@ -17,6 +17,10 @@ constexpr double kFilterDots = 0.8;
 constexpr double kProbeSeconds = 10;    // probes listen at most this long once one can tell
 constexpr int kProbeRuns = 40;          // runs each probe judges before the choice
 constexpr int kMinJudgedRuns = 12;
+constexpr double kTiedFit = 1.35;      // probes whose runs fit this nearly alike are weighed again
+constexpr double kOtherUnit = 1.3;      // a unit this far from another tells another speed
+constexpr double kTieFilterDots = 0.5;  // through a filter this share of the shortest of their dots
+constexpr double kMostRefined = 1.6;   // the first pass may move the probe's unit at most this factor
 constexpr double kHeldSeconds = 30;     // the longest the speed may stay unknown
 constexpr double kRetuneRatio = 0.1;      // the filter follows a change of speed above this share
 constexpr double kMinDotMs = 15;
@@ -40,6 +44,45 @@ constexpr double kSequenceMinDotMs = 44;
 double FilterUnit(const TimingClassifier& classifier, const EnvelopeThreshold& threshold)
 {
     return threshold.contrast() > kSequenceContrast ? classifier.shortestMs() : classifier.dotMs();
+}
+
+// How well dots, dashes and gaps of `unit` ticks explain the amplitudes: the score of the best
+// sequence of them (each element and gap a little longer or shorter than its nominal length), its
+// marks' ticks counting by how far they stand above `level` and its gaps' by how far below. A
+// unit far from the sender's cannot follow the keying and scores lower, however the noise cut
+// the runs.
+double SequenceFit(const std::vector<float>& amplitudes, double level, double unit)
+{
+    const size_t n = amplitudes.size();
+    std::vector<double> sums(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i)
+        sums[i + 1] = sums[i] + (amplitudes[i] - level);
+    std::vector<size_t> marks, gaps;
+    for (double stretch : {0.88, 1.0, 1.12}) {
+        for (double units : {1.0, 3.0}) {
+            const auto ticks = static_cast<size_t>(std::max(1L, std::lround(units * unit * stretch)));
+            marks.push_back(ticks);
+            gaps.push_back(ticks);
+        }
+    }
+    const auto word = static_cast<size_t>(std::max(1L, std::lround(6 * unit)));
+    constexpr double kNone = -1e300;
+    // After a mark ending at t, after a gap ending at t, and in a quiet of a word gap or longer.
+    std::vector<double> afterMark(n + 1, kNone), afterGap(n + 1, kNone), quiet(n + 1, kNone);
+    afterGap[0] = quiet[0] = 0;
+    for (size_t t = 1; t <= n; ++t) {
+        for (size_t length : marks)
+            if (length <= t && afterGap[t - length] > kNone)
+                afterMark[t] = std::max(afterMark[t], afterGap[t - length] + sums[t] - sums[t - length]);
+        quiet[t] = quiet[t - 1] - (sums[t] - sums[t - 1]);
+        if (word <= t && afterMark[t - word] > kNone)
+            quiet[t] = std::max(quiet[t], afterMark[t - word] - (sums[t] - sums[t - word]));
+        afterGap[t] = quiet[t];
+        for (size_t length : gaps)
+            if (length <= t && afterMark[t - length] > kNone)
+                afterGap[t] = std::max(afterGap[t], afterMark[t - length] - (sums[t] - sums[t - length]));
+    }
+    return std::max(afterMark[n], afterGap[n]);
 }
 } // namespace
 
@@ -188,6 +231,45 @@ const MorseDecoder::Pipeline* MorseDecoder::bestProbe() const
     return best;
 }
 
+double MorseDecoder::chooseUnit(const Pipeline& best) const
+{
+    // In a weak signal the runs of a filter several dots long, which merges whole characters into
+    // marks, may fit their classes about as well as the matched filter's runs cut by noise. The
+    // probes that fit nearly as well as the best are weighed again on the amplitudes themselves.
+    // Only units far from the best's are weighed: near ones are refined by the first pass.
+    const double chosen = FilterUnit(best.classifier, best.threshold);
+    std::vector<double> units {chosen};
+    for (const auto& probe : m_probes) {
+        const double unit = FilterUnit(probe->classifier, probe->threshold);
+        if (probe->classifier.ready() && probe->classifier.fitCount() >= kMinJudgedRuns &&
+            probe->classifier.fitError() <= kTiedFit * best.classifier.fitError() &&
+            std::abs(std::log(unit / chosen)) > std::log(kOtherUnit))
+            units.push_back(unit);
+    }
+    if (units.size() < 2)
+        return chosen;
+    ToneDetector detector(m_rate);
+    detector.setFrequency(m_finder.frequency());
+    detector.setFilterMs(kTieFilterDots * std::clamp(*std::min_element(units.begin(), units.end()), kMinDotMs, kMaxDotMs));
+    detector.process(m_held.data(), m_held.size());
+    std::vector<float> amplitudes = detector.output();
+    if (amplitudes.empty())
+        return chosen;
+    std::vector<float> sorted = amplitudes;
+    std::sort(sorted.begin(), sorted.end());
+    const double noise = sorted[sorted.size() / 5];
+    const double level = noise + 0.5 * (sorted[sorted.size() * 19 / 20] - noise);
+    double bestScore = -1e300, bestUnit = chosen;
+    for (double unit : units) {
+        const double score = SequenceFit(amplitudes, level, std::clamp(unit, kMinDotMs, kMaxDotMs) / detector.tickMs());
+        if (score > bestScore) {
+            bestScore = score;
+            bestUnit = unit;
+        }
+    }
+    return bestUnit;
+}
+
 void MorseDecoder::startMain(double unit)
 {
     unit = std::clamp(unit, kMinDotMs, kMaxDotMs);
@@ -202,7 +284,11 @@ void MorseDecoder::startMain(double unit)
     learning->classifier.setEnvelope(&learning->threshold);
     learning->start(held.data(), held.size());
     learning->finish();
-    const double learnt = learning->classifier.dotMs() > 0 ? FilterUnit(learning->classifier, learning->threshold) : unit;
+    // The first pass refines the probe's unit; one far from it is the pass's classifier led off by
+    // noise (the filter it heard through was matched to the probe's unit, which fitted best).
+    double learnt = learning->classifier.dotMs() > 0 ? FilterUnit(learning->classifier, learning->threshold) : unit;
+    if (std::abs(std::log(learnt / unit)) > std::log(kMostRefined))
+        learnt = unit;
     m_main = makePipeline(kFilterDots * std::clamp(learnt, kMinDotMs, kMaxDotMs));
     m_main->classifier.startFrom(learning->classifier);
     m_main->detector.setCoherent(true);
@@ -283,7 +369,7 @@ void MorseDecoder::process(const float* samples, size_t n)
     const double heard = static_cast<double>(m_held.size() - m_heldAtTone) / m_rate;
     const Pipeline* best = bestProbe();
     if (best != nullptr && (allReady || heard > kProbeSeconds))
-        startMain(FilterUnit(best->classifier, best->threshold));
+        startMain(chooseUnit(*best));
     else if (static_cast<double>(m_held.size()) > kHeldSeconds * m_rate)
         startMain(kDefaultFilterMs);
 }
@@ -294,7 +380,7 @@ void MorseDecoder::finish()
         for (auto& probe : m_probes)
             probe->finish();
         if (const Pipeline* best = bestProbe())
-            startMain(FilterUnit(best->classifier, best->threshold));
+            startMain(chooseUnit(*best));
     }
     if (m_main) {
         m_main->finish();

@@ -49,6 +49,8 @@ private:
     void startProbes();
     // The probe whose filter best matches the unit it measured; null when none measured one.
     const Pipeline* bestProbe() const;
+    // The unit of the probe whose filter suits the held audio best, starting from `best`.
+    double chooseUnit(const Pipeline& best) const;
     void startMain(double unit);
     // The filter follows the speed the classifier measures.
     void follow();

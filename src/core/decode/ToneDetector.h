@@ -71,6 +71,7 @@ private:
     double m_inPhase = 0;         // how much of the amplitude lies in the followed phase
     double m_power = 0;
     bool m_takePhase = false;
+    int m_acquiring = 0;          // loud ticks left with the fast loop
     std::vector<float> m_output;
     std::vector<float> m_detail;
     std::vector<float> m_tickInPhase;
