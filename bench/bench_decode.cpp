@@ -281,7 +281,7 @@ void NoiseTable(const std::string& folder, const std::string& only, bool compare
         const char* name;
         double crashesPerSecond;
     };
-    const Noise kinds[] = {{"60 s white noise", -1}, {"60 s band noise with static crashes", 2}};
+    const Noise kinds[] = {{"60 s white noise", -1}, {"60 s band noise with static crashes", 2}, {"60 s band noise", 0}};
     std::printf("Characters written on noise alone\n");
     std::printf("%-44s %10s %14s\n", "case", "Raviziv", compare ? "morse2ascii" : "(no morse2ascii)");
     for (const Noise& kind : kinds) {
@@ -299,7 +299,10 @@ void NoiseTable(const std::string& folder, const std::string& only, bool compare
         auto count = [](const std::string& text) {
             return std::count_if(text.begin(), text.end(), [](char c) { return c != ' '; });
         };
-        std::printf("%-44s %10ld", kind.name, static_cast<long>(count(DecodeOurs(samples, kRate))));
+        const std::string ours = DecodeOurs(samples, kRate);
+        if (std::getenv("RAVIZIV_BENCH_SHOW") != nullptr)
+            std::printf("  got  %s\n", ours.c_str());
+        std::printf("%-44s %10ld", kind.name, static_cast<long>(count(ours)));
         if (compare) {
             const std::string wav = folder + "/noise.wav";
             WriteWav(wav, samples, kRate);

@@ -17,11 +17,18 @@ constexpr double kFilterDots = 0.8;
 constexpr double kProbeSeconds = 10;    // probes listen at most this long once one can tell
 constexpr int kProbeRuns = 40;          // runs each probe judges before the choice
 constexpr int kMinJudgedRuns = 12;
+// The share of gaps inside characters above which characters are written, under which they no
+// longer are, and how far each gap inside a character and each character's end move it.
+constexpr double kOpenKeyed = 0.4;
+constexpr double kClosedKeyed = 0.2;
+constexpr double kKeyedRise = 0.25;
+constexpr double kKeyedFall = 0.2;
 constexpr double kTiedFit = 1.35;      // probes whose runs fit this nearly alike are weighed again
 constexpr double kOtherUnit = 1.3;      // a unit this far from another tells another speed
 constexpr double kTieFilterDots = 0.5;  // through a filter this share of the shortest of their dots
 constexpr double kMostRefined = 1.6;   // the first pass may move the probe's unit at most this factor
 constexpr double kHeldSeconds = 30;     // the longest the speed may stay unknown
+constexpr double kLookBackSeconds = 3;  // kept while decoding, for a new sender's start
 constexpr double kRetuneRatio = 0.1;      // the filter follows a change of speed above this share
 constexpr double kMinDotMs = 15;
 constexpr size_t kStepTicks = 1000;
@@ -284,6 +291,7 @@ void MorseDecoder::startMain(double unit)
     learning->classifier.setEnvelope(&learning->threshold);
     learning->start(held.data(), held.size());
     learning->finish();
+    keep(learning->sequence ? learning->sequence->takeNotation() : learning->classifier.takeNotation(), {}, false);
     // The first pass refines the probe's unit; one far from it is the pass's classifier led off by
     // noise (the filter it heard through was matched to the probe's unit, which fitted best).
     double learnt = learning->classifier.dotMs() > 0 ? FilterUnit(learning->classifier, learning->threshold) : unit;
@@ -327,8 +335,42 @@ void MorseDecoder::collect(Pipeline& pipeline)
         notation = pipeline.sequence->takeNotation();
         characters = pipeline.sequence->takeCharacters();
     }
-    m_notation += notation;
-    m_characters.insert(m_characters.end(), characters.begin(), characters.end());
+    keep(notation, characters, true);
+}
+
+void MorseDecoder::keep(const std::string& notation, const std::vector<DecodedCharacter>& characters, bool write)
+{
+    // A keyed signal parts most of its marks by gaps inside characters (about two gaps in three in
+    // a text); static crashes and other lone bursts come one by one. While few of the recent gaps
+    // were inside characters, what comes is not written: a character with several marks counts
+    // more than a lone mark, so a keyed signal opens the squelch within a character or two.
+    size_t next = 0;
+    size_t from = 0;
+    for (size_t slash = notation.find('/'); slash != std::string::npos; slash = notation.find('/', from)) {
+        const std::string code = notation.substr(from, slash - from);
+        from = slash + 1;
+        if (code.empty()) {
+            // Lone bursts come with pauses on both sides, a text's words with several characters.
+            m_keyed -= kKeyedFall * m_keyed;
+            if (write && m_lastKept)
+                m_notation += '/';
+            m_lastKept = false;
+            continue;
+        }
+        for (size_t gap = 1; gap < code.size(); ++gap)
+            m_keyed += kKeyedRise * (1 - m_keyed);
+        m_keyed -= kKeyedFall * m_keyed;
+        // Opened by a clearly keyed stretch, closed only once the bursts have been lone a while.
+        m_open = m_keyed >= (m_open ? kClosedKeyed : kOpenKeyed);
+        m_lastKept = m_open;
+        if (write && m_lastKept) {
+            m_notation += code;
+            m_notation += '/';
+            if (next < characters.size())
+                m_characters.push_back(characters[next]);
+        }
+        ++next;
+    }
 }
 
 void MorseDecoder::process(const float* samples, size_t n)
@@ -339,12 +381,34 @@ void MorseDecoder::process(const float* samples, size_t n)
     m_inputLevel = std::min(peak, 1.0f);
 
     m_finder.process(samples, n);
-    if (m_main) {
+    const bool newSender = m_finder.changes() != m_finderChanges;
+    m_finderChanges = m_finder.changes();
+    const size_t lookBack = static_cast<size_t>(kLookBackSeconds * m_rate);
+    if (m_main && !newSender) {
         m_main->detector.setFrequency(m_finder.frequency());
         m_main->process(samples, n);
         follow();
         collect(*m_main);
+        m_recent.insert(m_recent.end(), samples, samples + n);
+        if (m_recent.size() > 2 * lookBack)
+            m_recent.erase(m_recent.begin(), m_recent.end() - static_cast<std::ptrdiff_t>(lookBack));
         return;
+    }
+    if (newSender) {
+        // Another sender at another pitch: what was heard of the last one is written, and the
+        // new one is learnt afresh (speed, levels) from the stretch before the finder noticed it,
+        // which holds its first characters.
+        std::vector<float>& before = m_main ? m_recent : m_held;
+        std::vector<float> back(before.end() - static_cast<std::ptrdiff_t>(std::min(lookBack, before.size())), before.end());
+        if (m_main) {
+            m_main->finish();
+            collect(*m_main);
+            keep("/", {}, true);
+            m_main.reset();
+        }
+        m_probes.clear();
+        m_recent.clear();
+        m_held.swap(back);
     }
 
     m_held.insert(m_held.end(), samples, samples + n);

@@ -508,3 +508,53 @@ TEST(MorseDecoder, NoiseAfterTheMessageWritesNothing)
         EXPECT_LE(ms::Cer(text, decoded.substr(0, text.size())), 0.05) << decoded;
     }
 }
+
+TEST(MorseDecoder, StaticCrashesWriteNothing)
+{
+    // Half a minute of band noise with static crashes (loud, short, broadband, at random) before a
+    // message and on through it: each crash is a lone mark, which no keyed signal sends one after
+    // another. The crashes write nothing; the message, whose characters have several marks, reads.
+    const std::string text = "CQ CQ DE OK1RAV OK1RAV K";
+    auto letters = [](const std::string& t) { return std::count_if(t.begin(), t.end(), [](char c) { return c != ' '; }); };
+    for (unsigned seed : {11u, 12u}) {
+        SCOPED_TRACE(seed);
+        ms::Options o {.rate = 8000, .wpm = 20, .seed = seed};
+        const std::vector<float> message = ms::Signal(ms::Notation(text), o);
+        std::vector<float> samples(static_cast<size_t>(30 * o.rate), 0.0f);
+        samples.insert(samples.end(), message.begin(), message.end());
+        ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 2, seed);
+        const std::string decoded = Decode(samples, o.rate);
+        EXPECT_LE(letters(decoded), letters(text) + 2) << decoded;
+        EXPECT_LE(TailCer(text, decoded, text.size()), 0.1) << decoded;
+        // And the noise alone.
+        samples.resize(static_cast<size_t>(30 * o.rate));
+        EXPECT_LE(letters(Decode(samples, o.rate)), 2);
+    }
+}
+
+TEST(MorseDecoder, FollowsANewSenderAtAnotherPitchAndSpeed)
+{
+    // Two stations take turns: the second at another pitch and speed, the first again after it.
+    // Each new sender is found where he is, learnt afresh and read from his first letter.
+    struct Turn
+    {
+        const char* text;
+        double hz, wpm;
+    };
+    const Turn turns[] = {{"CQ CQ DE OK1RAV OK1RAV PSE K", 600, 20},
+                          {"HELLO OK1RAV DE DL2ABC UR RST 599 K", 950, 28},
+                          {"SOLID COPY DL2ABC TNX 73 SK", 600, 20}};
+    for (unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        std::vector<float> samples;
+        std::string sent;
+        for (const Turn& turn : turns) {
+            ms::Options o {.rate = 8000, .wpm = turn.wpm, .toneHz = turn.hz, .snrDb = 10, .seed = seed};
+            const auto part = ms::Signal(ms::Notation(turn.text), o);
+            samples.insert(samples.end(), part.begin(), part.end());
+            sent += (sent.empty() ? "" : " ") + std::string(turn.text);
+        }
+        const std::string decoded = Decode(samples, 8000);
+        EXPECT_LE(ms::Cer(sent, decoded), 0.03) << decoded;
+    }
+}
