@@ -307,6 +307,7 @@ void MorseDecoder::startMain(double unit)
     const bool weak = learning->threshold.contrast() <= kSequenceContrast;
     const bool steady = learning->threshold.levelVariation() < kSteadyVariation;
     if (weak && steady && learnt >= kSequenceMinDotMs) {
+        m_main->detector.setAcquireFast(true);
         m_main->sequence = std::make_unique<KeySequenceDecoder>(m_codes, m_dot, m_dash);
         m_main->sequence->startStrength(learning->classifier.strength());
     } else {

@@ -86,12 +86,12 @@ void ToneDetector::followPhase(std::complex<double> filtered, double amplitude)
     // Marks steer the loop, the noise between them hardly.
     const double share = m_reference > 0 ? std::min(1.0, amplitude / m_reference) : 0.0;
     if (m_takePhase && share > kSteeringShare) {
-        // Lock taken over from an earlier pass: the first loud mark gives the phase at once, and
-        // the loop turns fast until it has heard a few marks (in a weak signal noise moves the
-        // first mark's phase far off).
+        // Lock taken over from an earlier pass: the first loud mark gives the phase at once (and
+        // in a weak signal, where noise moves that mark's phase far off, the loop turns fast until
+        // it has heard a few marks).
         m_phase = std::arg(filtered);
         m_takePhase = false;
-        m_acquiring = kAcquireTicks;
+        m_acquiring = m_acquireFast ? kAcquireTicks : 0;
     }
     const std::complex<double> y = filtered * std::polar(1.0, -m_phase);
     const double error = share > kSteeringShare ? std::arg(y) * share * share : 0.0;

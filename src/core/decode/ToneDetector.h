@@ -25,6 +25,8 @@ public:
     // correction and whether it held the phase), so the start of a recording decoded a second time
     // is heard in phase from its first loud mark on.
     void takeLockFrom(const ToneDetector& earlier);
+    // The signal is weak: the phase taken over is refined fast over the first marks.
+    void setAcquireFast(bool fast) { m_acquireFast = fast; }
 
     void process(const float* samples, size_t n);
     // The amplitudes produced since the last clear, one per tick.
@@ -72,6 +74,7 @@ private:
     double m_power = 0;
     bool m_takePhase = false;
     int m_acquiring = 0;          // loud ticks left with the fast loop
+    bool m_acquireFast = false;
     std::vector<float> m_output;
     std::vector<float> m_detail;
     std::vector<float> m_tickInPhase;
