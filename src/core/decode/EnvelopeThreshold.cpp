@@ -200,6 +200,18 @@ double EnvelopeThreshold::decisionLevelAt(long long tick) const
     return found != nullptr ? found->level : decisionLevel();
 }
 
+double EnvelopeThreshold::typicalDecisionLevel() const
+{
+    std::vector<double> levels;
+    for (const LevelMark& mark : m_levels)
+        if (mark.tick >= 0)
+            levels.push_back(mark.level);
+    if (levels.empty())
+        return decisionLevel();
+    std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2), levels.end());
+    return levels[levels.size() / 2];
+}
+
 bool EnvelopeThreshold::amplitudes(long long from, long long to, std::vector<float>& out) const
 {
     out.clear();

@@ -46,6 +46,9 @@ public:
     // The decision level as it stood once the mark ending at or before `tick` had been measured: a
     // character is judged by the level of its own time, not by a stronger or weaker one heard after.
     double decisionLevelAt(long long tick) const;
+    // The median of the decision levels after recent marks: a level that a few marks of noise
+    // (in a pause, at the end) do not move.
+    double typicalDecisionLevel() const;
     // How much the decision level after recent marks varied: its standard deviation over its mean.
     // A steady signal in noise varies little; a fading one a lot.
     double levelVariation() const;

@@ -25,6 +25,7 @@ constexpr double kStrongZ = 15;
 constexpr double kStrengthWeight = 0.1;
 constexpr long long kCommitTicks = 8;
 constexpr double kUnitWeight = 0.05;
+constexpr double kStartCharacters = 5;
 constexpr double kUnitChange = 0.02;   // the steps are measured again after a change this large
 constexpr double kNone = -1e300;
 } // namespace
@@ -100,6 +101,8 @@ void KeySequenceDecoder::setNoise(double level, double spread)
 void KeySequenceDecoder::startLevel(double level)
 {
     m_markLevel = m_noise + (level - m_noise) / kLevelShare;
+    // It counts as a few characters heard: a burst of noise before the first does not move it far.
+    m_levelCount = kStartCharacters;
 }
 
 double KeySequenceDecoder::level() const

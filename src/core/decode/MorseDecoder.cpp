@@ -149,7 +149,9 @@ struct MorseDecoder::Pipeline
         const double noise = threshold.detailNoiseLevel();
         sequence->setNoise(noise, threshold.detailNoiseSpread() * std::sqrt(threshold.detailTicks()));
         if (!sequenceStarted) {
-            sequence->startLevel(noise + kStartLevelShare * (threshold.decisionLevel() - noise));
+            // The level the first pass settled on over its marks: noise in the quiet before the
+            // first mark may already have moved this pass's own.
+            sequence->startLevel(noise + kStartLevelShare * (startLevel - noise));
             sequenceStarted = true;
         }
         for (size_t i = at; i < at + n; ++i)
@@ -184,6 +186,7 @@ struct MorseDecoder::Pipeline
     TimingClassifier classifier;
     std::unique_ptr<KeySequenceDecoder> sequence;   // a weak signal's reading, when there is one
     bool sequenceStarted = false;
+    double startLevel = 0;   // the decision level the sequence starts from
 };
 
 MorseDecoder::MorseDecoder(int sampleRate, char dot, char dash)
@@ -310,6 +313,7 @@ void MorseDecoder::startMain(double unit)
         m_main->detector.setAcquireFast(true);
         m_main->sequence = std::make_unique<KeySequenceDecoder>(m_codes, m_dot, m_dash);
         m_main->sequence->startStrength(learning->classifier.strength());
+        m_main->startLevel = learning->threshold.typicalDecisionLevel();
     } else {
         m_main->classifier.setEnvelope(&m_main->threshold);
     }

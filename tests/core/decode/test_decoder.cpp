@@ -558,3 +558,19 @@ TEST(MorseDecoder, FollowsANewSenderAtAnotherPitchAndSpeed)
         EXPECT_LE(ms::Cer(sent, decoded), 0.03) << decoded;
     }
 }
+
+TEST(MorseDecoder, WeakSignalKeepsItsFirstWord)
+{
+    // Deep in white noise the start of a recording is read with the levels learnt over what
+    // follows it; noise in the quiet before the first mark must neither set them nor open the
+    // reading late.
+    const std::string text = kLongText;
+    double head = 0;
+    constexpr unsigned kSeeds = 8;
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        ms::Options o {.rate = 8000, .snrDb = -12, .seed = seed};
+        const std::string decoded = Decode(ms::Signal(ms::Notation(text), o), o.rate);
+        head += ms::Cer(text.substr(0, 16), decoded.substr(0, 16)) / kSeeds;
+    }
+    EXPECT_LE(head, 0.3);
+}
