@@ -425,10 +425,12 @@ TEST(MorseDecoder, WeakCharactersAreReadAsCodesOfTheAlphabet)
 TEST(MorseDecoder, WeakSignalGetsItsSpeedRight)
 {
     // With probe filters a factor of two apart, noise can split the runs of the one nearest the
-    // speed and smear those of the next, and the decoder settles on a multiple of the dot.
-    for (unsigned seed = 11; seed <= 30; ++seed) {
+    // speed and smear those of the next, and the decoder settles on a multiple of the dot. Deeper
+    // in the noise a filter several dots long, which merges whole characters, fits its runs about
+    // as well as the matched one.
+    for (unsigned seed = 11; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
-        ms::Options o {.rate = 16000, .snrDb = -10, .seed = seed};
+        ms::Options o {.rate = 16000, .snrDb = seed <= 30 ? -10.0 : -12.0, .seed = seed};
         const auto samples = ms::Signal(ms::Notation(kLongText), o);
         MorseDecoder decoder(o.rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
         Feed(decoder, samples, 4096);
