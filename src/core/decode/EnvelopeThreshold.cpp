@@ -16,7 +16,6 @@ constexpr double kMinContrast = 3.0;   // the signal level never sinks below thi
 constexpr double kFloor = 1e-5;        // nor below the quietest a recording can hold
 constexpr size_t kHistoryTicks = 8192; // longer than any mark with the gap before it
 constexpr size_t kLevelMarks = 64;     // more marks than a held-back step can bring
-constexpr size_t kLevelGroup = 4;      // marks in a row whose levels are averaged for their variation
 } // namespace
 
 EnvelopeThreshold::EnvelopeThreshold(double tickMs)
@@ -111,7 +110,7 @@ void EnvelopeThreshold::endMark(long long coarseEnd)
         m_output.push_back({false, static_cast<double>(start - m_lastEdge) * m_tickMs, m_lastEdge});
     m_output.push_back({true, static_cast<double>(end - start) * m_tickMs, start, level});
     m_lastEdge = end;
-    m_levels[m_levelNext] = {end, decisionLevel()};
+    m_levels[m_levelNext] = {end, decisionLevel(), level};
     m_levelNext = (m_levelNext + 1) % m_levels.size();
 }
 
@@ -169,26 +168,30 @@ void EnvelopeThreshold::process(const float* amplitudes, size_t n, const float* 
 
 double EnvelopeThreshold::levelVariation() const
 {
-    // Over groups of a few marks in a row: noise moves each mark's level on its own and is
-    // averaged out, a fade moves neighbours alike.
+    // Of the marks' own levels in the order heard: noise (and the mix of dots and dashes) moves
+    // each one on its own, a fade moves neighbours alike. What neighbours differ by is the part
+    // of the variance that is not the fade's.
     std::vector<LevelMark> marks;
     for (const LevelMark& mark : m_levels)
         if (mark.tick >= 0)
             marks.push_back(mark);
-    std::sort(marks.begin(), marks.end(), [](const LevelMark& a, const LevelMark& b) { return a.tick < b.tick; });
-    double sum = 0, square = 0, count = 0;
-    for (size_t at = 0; at + kLevelGroup <= marks.size(); at += kLevelGroup) {
-        double level = 0;
-        for (size_t k = at; k < at + kLevelGroup; ++k)
-            level += marks[k].level / kLevelGroup;
-        sum += level;
-        square += level * level;
-        count += 1;
-    }
-    if (count < 2 || sum <= 0)
+    if (marks.size() < 4)
         return 0;
+    std::sort(marks.begin(), marks.end(), [](const LevelMark& a, const LevelMark& b) { return a.tick < b.tick; });
+    double sum = 0, square = 0, neighbours = 0;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        sum += marks[i].mark;
+        square += marks[i].mark * marks[i].mark;
+        if (i > 0)
+            neighbours += (marks[i].mark - marks[i - 1].mark) * (marks[i].mark - marks[i - 1].mark);
+    }
+    const double count = static_cast<double>(marks.size());
     const double mean = sum / count;
-    return std::sqrt(std::max(0.0, square / count - mean * mean)) / mean;
+    if (mean <= 0)
+        return 0;
+    const double variance = square / count - mean * mean;
+    const double own = neighbours / (count - 1) / 2;
+    return std::sqrt(std::max(0.0, variance - own)) / mean;
 }
 
 double EnvelopeThreshold::decisionLevelAt(long long tick) const

@@ -49,8 +49,8 @@ public:
     // The median of the decision levels after recent marks: a level that a few marks of noise
     // (in a pause, at the end) do not move.
     double typicalDecisionLevel() const;
-    // How much the decision level after recent marks varied: its standard deviation over its mean.
-    // A steady signal in noise varies little; a fading one a lot.
+    // How much the level of recent marks varied over their mean, beyond what neighbouring marks
+    // differ by: a steady signal in noise varies little; a fading one a lot.
     double levelVariation() const;
     double detailNoiseLevel() const { return m_detailNoise; }
     // How far the detail amplitudes of noise stray from their mean (standard deviation).
@@ -90,6 +90,7 @@ private:
     {
         long long tick = -1;
         double level = 0;
+        double mark = 0;   // the mark's own level
     };
     std::vector<LevelMark> m_levels;  // decision level after each recent mark, by its end
     size_t m_levelNext = 0;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,28 @@ TEST(EnvelopeThreshold, KeepsRunLengthsAndIgnoresShortSpikes)
     EXPECT_DOUBLE_EQ(runs[0].ms, 60);
     EXPECT_DOUBLE_EQ(runs[1].ms, 183);
     EXPECT_DOUBLE_EQ(runs[2].ms, 180);
+}
+
+TEST(EnvelopeThreshold, TellsAFadeFromMarksThatNoiseMoves)
+{
+    // Forty marks whose levels stray by up to a third each on its own (noise in a weak, steady
+    // signal), and forty whose level sinks and rises slowly by as much (a fade): only the fade is
+    // a varying signal.
+    auto variation = [](auto level) {
+        std::vector<float> envelope(100, 0.05f);
+        for (int i = 0; i < 40; ++i) {
+            envelope.insert(envelope.end(), 60, static_cast<float>(level(i)));
+            envelope.insert(envelope.end(), 120, 0.05f);
+        }
+        EnvelopeThreshold threshold(1.0);
+        threshold.setDebounceMs(15);
+        threshold.process(envelope.data(), envelope.size());
+        return threshold.levelVariation();
+    };
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> stray(0.67, 1.33);
+    EXPECT_LT(variation([&](int) { return stray(random); }), 0.09);
+    EXPECT_GT(variation([](int i) { return 1 + 0.33 * std::sin(2 * std::numbers::pi * i / 14.0); }), 0.18);
 }
 
 TEST(TimingClassifier, LearnsTheUnitAndWritesCharactersEarly)
