@@ -26,6 +26,7 @@ constexpr double kStrengthWeight = 0.1;
 constexpr long long kCommitTicks = 8;
 constexpr double kUnitWeight = 0.05;
 constexpr double kStartCharacters = 5;
+constexpr double kStretchCost = 5;   // ticks of a full mark that a stretched element or gap costs
 constexpr double kUnitChange = 0.02;   // the steps are measured again after a change this large
 constexpr double kNone = -1e300;
 } // namespace
@@ -75,10 +76,11 @@ void KeySequenceDecoder::follow(double ticks)
     m_gapSteps.clear();
     auto length = [&](double units) { return static_cast<size_t>(std::max(1L, std::lround(units * m_unit))); };
     for (double stretch : kStretches) {
-        m_markSteps.push_back({length(stretch), '.'});
-        m_markSteps.push_back({length(3 * stretch), '-'});
-        m_gapSteps.push_back({length(stretch), 'e'});
-        m_gapSteps.push_back({length(3 * stretch), 'c'});
+        const bool stretched = stretch != 1.0;
+        m_markSteps.push_back({length(stretch), '.', stretched});
+        m_markSteps.push_back({length(3 * stretch), '-', stretched});
+        m_gapSteps.push_back({length(stretch), 'e', stretched});
+        m_gapSteps.push_back({length(3 * stretch), 'c', stretched});
     }
     m_wordTicks = length(kWordUnits);
     m_lagTicks = std::min(length(kLagUnits), length(kWordGapUnits) - static_cast<size_t>(kCommitTicks));
@@ -131,13 +133,15 @@ void KeySequenceDecoder::step()
     std::fill_n(m_afterGap.begin() + static_cast<std::ptrdiff_t>(here), m_nodes, kNone);
     std::fill_n(m_afterMark.begin() + static_cast<std::ptrdiff_t>(here), m_nodes, kNone);
     auto sum = [&](long long from) { return m_prefix[scoreAt(t)] - m_prefix[scoreAt(from)]; };
+    // A machine keys its elements and gaps at their lengths; a length off them is less likely.
+    const double stretchCost = kStretchCost * std::max(0.0, m_markLevel - level());
 
     for (const Step& step : m_markSteps) {
         const long long from = t - static_cast<long long>(step.length);
         if (from < 0)
             continue;
         const size_t before = scoreAt(from) * m_nodes;
-        const double marked = sum(from);
+        const double marked = sum(from) - (step.stretched ? stretchCost : 0.0);
         for (size_t node = 0; node < m_nodes; ++node) {
             const double score = m_afterGap[before + node];
             if (score == kNone)
@@ -157,7 +161,7 @@ void KeySequenceDecoder::step()
         if (from < 0)
             continue;
         const size_t before = scoreAt(from) * m_nodes;
-        const double quiet = -sum(from);
+        const double quiet = -sum(from) - (step.stretched ? stretchCost : 0.0);
         for (size_t node = 0; node < m_nodes; ++node) {
             const double score = m_afterMark[before + node];
             if (score == kNone || (step.kind == 'c' && !m_codes.complete(node)))

@@ -73,6 +73,7 @@ private:
     {
         size_t length;
         char kind;
+        bool stretched;   // longer or shorter than the nominal length
     };
     std::vector<Step> m_markSteps, m_gapSteps;
     size_t m_wordTicks = 0;
