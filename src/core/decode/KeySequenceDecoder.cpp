@@ -20,11 +20,12 @@ constexpr double kLevelShare = 0.43;    // the decision level's place from the n
 constexpr double kLevelWeight = 0.1;
 constexpr double kNoiseWeight = 0.05;
 constexpr double kWeakZ = 3.5;
+constexpr double kFirstZ = 6;
 constexpr double kSquelchZ = 10;
 constexpr double kStrongZ = 15;
 constexpr double kStrengthWeight = 0.1;
 constexpr long long kCommitTicks = 8;
-constexpr double kUnitWeight = 0.05;
+constexpr double kUnitWeight = 0.1;
 constexpr double kStartCharacters = 5;
 constexpr double kStretchCost = 5;   // ticks of a full mark that a stretched element or gap costs
 constexpr double kUnitChange = 0.02;   // the steps are measured again after a change this large
@@ -332,7 +333,9 @@ void KeySequenceDecoder::write(const Found& character)
         return;
     const double z = m_spread > 0 ? (sum - m_noise * ticks) / (m_spread * std::sqrt(ticks)) : kStrongZ;
     m_strength += kStrengthWeight * (std::min(z, kStrongZ) - m_strength);
-    if (z < kWeakZ || m_strength < kSquelchZ)
+    // The first character has nothing before it to stand on: a burst of noise in the quiet before
+    // the sending starts must not pass for one.
+    if (z < (m_anyWritten ? kWeakZ : kFirstZ) || m_strength < kSquelchZ)
         return;
     // A character's span from its first mark's start to its last mark's end holds as many units
     // as its marks and the gaps between them, whatever the keyer's weighting.

@@ -25,7 +25,11 @@ constexpr double kKeyedRise = 0.25;
 constexpr double kKeyedFall = 0.2;
 constexpr double kTiedFit = 1.35;      // probes whose runs fit this nearly alike are weighed again
 constexpr double kOtherUnit = 1.3;      // a unit this far from another tells another speed
-constexpr double kTieFilterDots = 0.5;  // through a filter this share of the shortest of their dots
+constexpr double kTieFilterDots = 0.5;
+// A weak signal's unit is weighed again at these shares of the first pass's, a stretched element
+// or gap costing as much as this many ticks of a full mark.
+constexpr double kRefineFactors[] = {1.0, 0.87, 0.93, 1.07, 1.15};
+constexpr double kRefineStretchCost = 5;  // through a filter this share of the shortest of their dots
 constexpr double kMostRefined = 1.6;   // the first pass may move the probe's unit at most this factor
 constexpr double kHeldSeconds = 30;     // the longest the speed may stay unknown
 constexpr double kLookBackSeconds = 3;  // kept while decoding, for a new sender's start
@@ -34,7 +38,7 @@ constexpr double kMinDotMs = 15;
 constexpr size_t kStepTicks = 1000;
 constexpr double kMaxDotMs = 300;
 // A signal this little above the noise when decoding starts is read as a whole sequence.
-constexpr double kSequenceContrast = 8;
+constexpr double kSequenceContrast = 10;
 constexpr double kStartLevelShare = 0.9;
 // Decision levels that vary more than this (over their mean) are a fading signal's.
 constexpr double kSteadyVariation = 0.24;
@@ -54,22 +58,27 @@ double FilterUnit(const TimingClassifier& classifier, const EnvelopeThreshold& t
 }
 
 // How well dots, dashes and gaps of `unit` ticks explain the amplitudes: the score of the best
-// sequence of them (each element and gap a little longer or shorter than its nominal length), its
+// sequence of them (each element and gap a little longer or shorter than its nominal length, at
+// `stretchCost`), its
 // marks' ticks counting by how far they stand above `level` and its gaps' by how far below. A
 // unit far from the sender's cannot follow the keying and scores lower, however the noise cut
 // the runs.
-double SequenceFit(const std::vector<float>& amplitudes, double level, double unit)
+double SequenceFit(const std::vector<float>& amplitudes, double level, double unit, double stretchCost)
 {
     const size_t n = amplitudes.size();
     std::vector<double> sums(n + 1, 0.0);
     for (size_t i = 0; i < n; ++i)
         sums[i + 1] = sums[i] + (amplitudes[i] - level);
-    std::vector<size_t> marks, gaps;
+    struct Length
+    {
+        size_t ticks;
+        double cost;
+    };
+    std::vector<Length> lengths;
     for (double stretch : {0.88, 1.0, 1.12}) {
         for (double units : {1.0, 3.0}) {
             const auto ticks = static_cast<size_t>(std::max(1L, std::lround(units * unit * stretch)));
-            marks.push_back(ticks);
-            gaps.push_back(ticks);
+            lengths.push_back({ticks, stretch == 1.0 ? 0.0 : stretchCost});
         }
     }
     const auto word = static_cast<size_t>(std::max(1L, std::lround(6 * unit)));
@@ -78,16 +87,16 @@ double SequenceFit(const std::vector<float>& amplitudes, double level, double un
     std::vector<double> afterMark(n + 1, kNone), afterGap(n + 1, kNone), quiet(n + 1, kNone);
     afterGap[0] = quiet[0] = 0;
     for (size_t t = 1; t <= n; ++t) {
-        for (size_t length : marks)
+        for (const auto& [length, cost] : lengths)
             if (length <= t && afterGap[t - length] > kNone)
-                afterMark[t] = std::max(afterMark[t], afterGap[t - length] + sums[t] - sums[t - length]);
+                afterMark[t] = std::max(afterMark[t], afterGap[t - length] + sums[t] - sums[t - length] - cost);
         quiet[t] = quiet[t - 1] - (sums[t] - sums[t - 1]);
         if (word <= t && afterMark[t - word] > kNone)
             quiet[t] = std::max(quiet[t], afterMark[t - word] - (sums[t] - sums[t - word]));
         afterGap[t] = quiet[t];
-        for (size_t length : gaps)
+        for (const auto& [length, cost] : lengths)
             if (length <= t && afterMark[t - length] > kNone)
-                afterGap[t] = std::max(afterGap[t], afterMark[t - length] - (sums[t] - sums[t - length]));
+                afterGap[t] = std::max(afterGap[t], afterMark[t - length] - (sums[t] - sums[t - length]) - cost);
     }
     return std::max(afterMark[n], afterGap[n]);
 }
@@ -258,20 +267,27 @@ double MorseDecoder::chooseUnit(const Pipeline& best) const
     }
     if (units.size() < 2)
         return chosen;
+    return bestFit(units, m_held, 0);
+}
+
+double MorseDecoder::bestFit(const std::vector<double>& units, const std::vector<float>& held, double stretchCost) const
+{
     ToneDetector detector(m_rate);
     detector.setFrequency(m_finder.frequency());
     detector.setFilterMs(kTieFilterDots * std::clamp(*std::min_element(units.begin(), units.end()), kMinDotMs, kMaxDotMs));
-    detector.process(m_held.data(), m_held.size());
-    std::vector<float> amplitudes = detector.output();
+    detector.process(held.data(), held.size());
+    const std::vector<float>& amplitudes = detector.output();
     if (amplitudes.empty())
-        return chosen;
+        return units.front();
     std::vector<float> sorted = amplitudes;
     std::sort(sorted.begin(), sorted.end());
     const double noise = sorted[sorted.size() / 5];
-    const double level = noise + 0.5 * (sorted[sorted.size() * 19 / 20] - noise);
-    double bestScore = -1e300, bestUnit = chosen;
+    const double signal = sorted[sorted.size() * 19 / 20];
+    const double level = noise + 0.5 * (signal - noise);
+    double bestScore = -1e300, bestUnit = units.front();
     for (double unit : units) {
-        const double score = SequenceFit(amplitudes, level, std::clamp(unit, kMinDotMs, kMaxDotMs) / detector.tickMs());
+        const double score = SequenceFit(amplitudes, level, std::clamp(unit, kMinDotMs, kMaxDotMs) / detector.tickMs(),
+                                         stretchCost * (signal - level));
         if (score > bestScore) {
             bestScore = score;
             bestUnit = unit;
@@ -310,10 +326,18 @@ void MorseDecoder::startMain(double unit)
     const bool weak = learning->threshold.contrast() <= kSequenceContrast;
     const bool steady = learning->threshold.levelVariation() < kSteadyVariation;
     if (weak && steady && learnt >= kSequenceMinDotMs) {
+        // The sequence reading needs the unit closer than the runs cut by noise tell it.
+        std::vector<double> units;
+        for (double factor : kRefineFactors)
+            units.push_back(learnt * factor);
+        learnt = bestFit(units, held, kRefineStretchCost);
         m_main->detector.setAcquireFast(true);
         m_main->sequence = std::make_unique<KeySequenceDecoder>(m_codes, m_dot, m_dash);
         m_main->sequence->startStrength(learning->classifier.strength());
         m_main->startLevel = learning->threshold.typicalDecisionLevel();
+        // And from the unit the first pass measured over all the held audio (the classifier's
+        // moves with the first runs it hears again).
+        m_main->sequence->setUnit(learnt / m_main->detector.tickMs());
     } else {
         m_main->classifier.setEnvelope(&m_main->threshold);
     }

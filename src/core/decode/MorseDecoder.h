@@ -51,6 +51,8 @@ private:
     const Pipeline* bestProbe() const;
     // The unit of the probe whose filter suits the held audio best, starting from `best`.
     double chooseUnit(const Pipeline& best) const;
+    // Of `units`, the one whose dots, dashes and gaps best explain the amplitudes of `held`.
+    double bestFit(const std::vector<double>& units, const std::vector<float>& held, double stretchCost) const;
     void startMain(double unit);
     // The filter follows the speed the classifier measures.
     void follow();
