@@ -601,3 +601,16 @@ TEST(MorseDecoder, WeakSignalKeepsItsFirstWord)
     }
     EXPECT_LE(head, 0.3);
 }
+
+TEST(MorseDecoder, WeakSteadySignalReadsAtMinus12dB)
+{
+    // Twelve decibels under the noise in 3 kHz a dot's energy is barely above it: the reading
+    // must weigh every element's and gap's nominal length above the lengths noise makes up.
+    double cer = 0;
+    constexpr unsigned kSeeds = 8;
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        ms::Options o {.rate = 8000, .snrDb = -12, .seed = seed};
+        cer += ms::Cer(kLongText, Decode(ms::Signal(ms::Notation(kLongText), o), o.rate)) / kSeeds;
+    }
+    EXPECT_LE(cer, 0.12);
+}
