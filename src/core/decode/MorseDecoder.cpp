@@ -19,7 +19,7 @@ constexpr int kProbeRuns = 40;          // runs each probe judges before the cho
 constexpr int kMinJudgedRuns = 12;
 // The share of gaps inside characters above which characters are written, under which they no
 // longer are, and how far each gap inside a character and each character's end move it.
-constexpr double kOpenKeyed = 0.4;
+constexpr double kOpenKeyed = 0.5;
 constexpr double kClosedKeyed = 0.2;
 constexpr double kKeyedRise = 0.25;
 constexpr double kKeyedFall = 0.2;
