@@ -39,6 +39,8 @@ constexpr size_t kStepTicks = 1000;
 constexpr double kMaxDotMs = 300;
 // A signal this little above the noise when decoding starts is read as a whole sequence.
 constexpr double kSequenceContrast = 10;
+// The plain amplitude's contrast over the in-phase one above which the phase is not held well.
+constexpr double kPhaseGainShare = 0.78;
 constexpr double kStartLevelShare = 0.9;
 // Decision levels that vary more than this (over their mean) are a fading signal's.
 constexpr double kSteadyVariation = 0.24;
@@ -305,11 +307,28 @@ void MorseDecoder::startMain(double unit)
     // decodes it with them, so the start is judged like the rest.
     std::vector<float> held;
     held.swap(m_held);
-    auto learning = makePipeline(kFilterDots * unit);
-    learning->detector.setCoherent(true);
-    learning->classifier.setEnvelope(&learning->threshold);
-    learning->start(held.data(), held.size());
-    learning->finish();
+    auto learn = [&](bool inPhase) {
+        auto pass = makePipeline(kFilterDots * unit);
+        pass->detector.setCoherent(true);
+        pass->detector.setInPhaseOutput(inPhase);
+        pass->classifier.setEnvelope(&pass->threshold);
+        pass->start(held.data(), held.size());
+        pass->finish();
+        return pass;
+    };
+    auto learning = learn(true);
+    // In noise the in-phase amplitude stands further above the quiet than the plain one (with
+    // the phase held, by about half again). A clear signal whose contrast the phase hardly
+    // raises is one whose phase wanders (fast fading, a drifting keyer): its marks are judged on
+    // the plain amplitude, which keeps them whole.
+    bool inPhase = true;
+    if (learning->threshold.contrast() > kSequenceContrast) {
+        auto plain = learn(false);
+        if (plain->threshold.contrast() > kPhaseGainShare * learning->threshold.contrast()) {
+            learning = std::move(plain);
+            inPhase = false;
+        }
+    }
     keep(learning->sequence ? learning->sequence->takeNotation() : learning->classifier.takeNotation(), {}, false);
     // The first pass refines the probe's unit; one far from it is the pass's classifier led off by
     // noise (the filter it heard through was matched to the probe's unit, which fitted best).
@@ -319,6 +338,7 @@ void MorseDecoder::startMain(double unit)
     m_main = makePipeline(kFilterDots * std::clamp(learnt, kMinDotMs, kMaxDotMs));
     m_main->classifier.startFrom(learning->classifier);
     m_main->detector.setCoherent(true);
+    m_main->detector.setInPhaseOutput(inPhase);
     m_main->detector.takeLockFrom(learning->detector);
     // A weak, steady signal is read as a whole sequence; the classifier then only follows the
     // speed, and its own reading (on the runs alone, which is cheap) is not used. A fading signal

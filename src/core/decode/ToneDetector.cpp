@@ -113,7 +113,7 @@ void ToneDetector::followPhase(std::complex<double> filtered, double amplitude)
     m_tickInPhase.push_back(static_cast<float>(held ? tick.real() : amplitude));
     // The threshold stage takes the in-phase amplitude too, folded to stay positive like an
     // amplitude: noise crosses its levels less often.
-    if (held)
+    if (held && m_inPhaseOutput)
         m_output.back() = static_cast<float>(std::abs(y.real()));
 }
 

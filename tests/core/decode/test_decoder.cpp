@@ -614,3 +614,16 @@ TEST(MorseDecoder, WeakSteadySignalReadsAtMinus12dB)
     }
     EXPECT_LE(cer, 0.12);
 }
+
+TEST(MorseDecoder, ReadsAToneWhosePhaseJumpsBetweenElements)
+{
+    // A keyer whose phase jumps by up to a quarter turn from one element to the next: a detector
+    // that judges the marks in the phase it followed loses the start of the marks after a jump,
+    // and with them dots. Such a clear signal is judged on its plain amplitude.
+    for (unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        ms::Options o {.rate = 8000, .wpm = 40, .snrDb = 5, .seed = seed, .phasePerElement = true};
+        const std::string decoded = Decode(ms::Signal(ms::Notation(kLongText), o), o.rate);
+        EXPECT_LE(ms::Cer(kLongText, decoded), 0.01) << decoded;
+    }
+}
