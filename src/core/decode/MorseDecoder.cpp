@@ -25,11 +25,11 @@ constexpr double kKeyedRise = 0.25;
 constexpr double kKeyedFall = 0.2;
 constexpr double kTiedFit = 1.35;      // probes whose runs fit this nearly alike are weighed again
 constexpr double kOtherUnit = 1.3;      // a unit this far from another tells another speed
-constexpr double kTieFilterDots = 0.5;
+constexpr double kTieFilterDots = 0.5;  // through a filter this share of the shortest of their dots
 // A weak signal's unit is weighed again at these shares of the first pass's, a stretched element
 // or gap costing as much as this many ticks of a full mark.
 constexpr double kRefineFactors[] = {1.0, 0.87, 0.93, 1.07, 1.15};
-constexpr double kRefineStretchCost = 5;  // through a filter this share of the shortest of their dots
+constexpr double kRefineStretchCost = 5;
 constexpr double kMostRefined = 1.6;   // the first pass may move the probe's unit at most this factor
 constexpr double kHeldSeconds = 30;     // the longest the speed may stay unknown
 constexpr double kLookBackSeconds = 3;  // kept while decoding, for a new sender's start
@@ -61,10 +61,9 @@ double FilterUnit(const TimingClassifier& classifier, const EnvelopeThreshold& t
 
 // How well dots, dashes and gaps of `unit` ticks explain the amplitudes: the score of the best
 // sequence of them (each element and gap a little longer or shorter than its nominal length, at
-// `stretchCost`), its
-// marks' ticks counting by how far they stand above `level` and its gaps' by how far below. A
-// unit far from the sender's cannot follow the keying and scores lower, however the noise cut
-// the runs.
+// `stretchCost`), its marks' ticks counting by how far they stand above `level` and its gaps' by
+// how far below. A unit far from the sender's cannot follow the keying and scores lower, however
+// the noise cut the runs.
 double SequenceFit(const std::vector<float>& amplitudes, double level, double unit, double stretchCost)
 {
     const size_t n = amplitudes.size();
@@ -463,9 +462,9 @@ void MorseDecoder::process(const float* samples, size_t n)
     m_held.insert(m_held.end(), samples, samples + n);
     if (!m_finder.found()) {
         // Nothing heard yet: keep only the latest stretch, where a tone may be starting.
-        const size_t keep = static_cast<size_t>(m_rate) * 2;
-        if (m_held.size() > 2 * keep)
-            m_held.erase(m_held.begin(), m_held.end() - static_cast<std::ptrdiff_t>(keep));
+        const size_t latest = static_cast<size_t>(m_rate) * 2;
+        if (m_held.size() > 2 * latest)
+            m_held.erase(m_held.begin(), m_held.end() - static_cast<std::ptrdiff_t>(latest));
         return;
     }
     if (m_probes.empty()) {
