@@ -110,7 +110,7 @@ void EnvelopeThreshold::endMark(long long coarseEnd)
         m_output.push_back({false, static_cast<double>(start - m_lastEdge) * m_tickMs, m_lastEdge});
     m_output.push_back({true, static_cast<double>(end - start) * m_tickMs, start, level});
     m_lastEdge = end;
-    m_levels[m_levelNext] = {end, decisionLevel()};
+    m_levels[m_levelNext] = {end, decisionLevel(), level};
     m_levelNext = (m_levelNext + 1) % m_levels.size();
 }
 
@@ -168,18 +168,30 @@ void EnvelopeThreshold::process(const float* amplitudes, size_t n, const float* 
 
 double EnvelopeThreshold::levelVariation() const
 {
-    double sum = 0, square = 0, count = 0;
-    for (const LevelMark& mark : m_levels) {
-        if (mark.tick < 0)
-            continue;
-        sum += mark.level;
-        square += mark.level * mark.level;
-        count += 1;
-    }
-    if (count < 2 || sum <= 0)
+    // Of the marks' own levels in the order heard: noise (and the mix of dots and dashes) moves
+    // each one on its own, a fade moves neighbours alike. What neighbours differ by is the part
+    // of the variance that is not the fade's.
+    std::vector<LevelMark> marks;
+    for (const LevelMark& mark : m_levels)
+        if (mark.tick >= 0)
+            marks.push_back(mark);
+    if (marks.size() < 4)
         return 0;
+    std::sort(marks.begin(), marks.end(), [](const LevelMark& a, const LevelMark& b) { return a.tick < b.tick; });
+    double sum = 0, square = 0, neighbours = 0;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        sum += marks[i].mark;
+        square += marks[i].mark * marks[i].mark;
+        if (i > 0)
+            neighbours += (marks[i].mark - marks[i - 1].mark) * (marks[i].mark - marks[i - 1].mark);
+    }
+    const double count = static_cast<double>(marks.size());
     const double mean = sum / count;
-    return std::sqrt(std::max(0.0, square / count - mean * mean)) / mean;
+    if (mean <= 0)
+        return 0;
+    const double variance = square / count - mean * mean;
+    const double own = neighbours / (count - 1) / 2;
+    return std::sqrt(std::max(0.0, variance - own)) / mean;
 }
 
 double EnvelopeThreshold::decisionLevelAt(long long tick) const
@@ -189,6 +201,18 @@ double EnvelopeThreshold::decisionLevelAt(long long tick) const
         if (mark.tick >= 0 && mark.tick <= tick && (found == nullptr || mark.tick > found->tick))
             found = &mark;
     return found != nullptr ? found->level : decisionLevel();
+}
+
+double EnvelopeThreshold::typicalDecisionLevel() const
+{
+    std::vector<double> levels;
+    for (const LevelMark& mark : m_levels)
+        if (mark.tick >= 0)
+            levels.push_back(mark.level);
+    if (levels.empty())
+        return decisionLevel();
+    std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2), levels.end());
+    return levels[levels.size() / 2];
 }
 
 bool EnvelopeThreshold::amplitudes(long long from, long long to, std::vector<float>& out) const

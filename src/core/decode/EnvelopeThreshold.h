@@ -46,8 +46,11 @@ public:
     // The decision level as it stood once the mark ending at or before `tick` had been measured: a
     // character is judged by the level of its own time, not by a stronger or weaker one heard after.
     double decisionLevelAt(long long tick) const;
-    // How much the decision level after recent marks varied: its standard deviation over its mean.
-    // A steady signal in noise varies little; a fading one a lot.
+    // The median of the decision levels after recent marks: a level that a few marks of noise
+    // (in a pause, at the end) do not move.
+    double typicalDecisionLevel() const;
+    // How much the level of recent marks varied over their mean, beyond what neighbouring marks
+    // differ by: a steady signal in noise varies little; a fading one a lot.
     double levelVariation() const;
     double detailNoiseLevel() const { return m_detailNoise; }
     // How far the detail amplitudes of noise stray from their mean (standard deviation).
@@ -87,6 +90,7 @@ private:
     {
         long long tick = -1;
         double level = 0;
+        double mark = 0;   // the mark's own level
     };
     std::vector<LevelMark> m_levels;  // decision level after each recent mark, by its end
     size_t m_levelNext = 0;

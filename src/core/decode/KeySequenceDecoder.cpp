@@ -20,12 +20,14 @@ constexpr double kLevelShare = 0.43;    // the decision level's place from the n
 constexpr double kLevelWeight = 0.1;
 constexpr double kNoiseWeight = 0.05;
 constexpr double kWeakZ = 3.5;
+constexpr double kFirstZ = 6;
 constexpr double kSquelchZ = 10;
 constexpr double kStrongZ = 15;
 constexpr double kStrengthWeight = 0.1;
 constexpr long long kCommitTicks = 8;
-constexpr double kUnitWeight = 0.05;
-constexpr double kUnitJump = 0.25;
+constexpr double kUnitWeight = 0.1;
+constexpr double kStartCharacters = 5;
+constexpr double kStretchCost = 5;   // ticks of a full mark that a stretched element or gap costs
 constexpr double kUnitChange = 0.02;   // the steps are measured again after a change this large
 constexpr double kNone = -1e300;
 } // namespace
@@ -57,13 +59,17 @@ KeySequenceDecoder::KeySequenceDecoder(const CodeTrie& codes, char dot, char das
 void KeySequenceDecoder::setUnit(double ticks)
 {
     ticks = std::clamp(ticks, 2.0, kMaxUnitTicks);
-    // The classifier's unit moves with every element; the reading follows it slowly, unless the
-    // speed plainly changed.
-    if (m_unit <= 0 || std::abs(ticks / m_unitFollowed - 1) > kUnitJump)
+    // The unit from outside starts the reading; then the characters it reads measure it (see
+    // write()): runs cut by noise lead the outside estimate astray, and a reading whose unit
+    // jumps with it loses the signal.
+    if (m_unit <= 0)
         m_unitFollowed = ticks;
-    else
-        m_unitFollowed += kUnitWeight * (ticks - m_unitFollowed);
-    ticks = m_unitFollowed;
+    follow(m_unitFollowed);
+}
+
+void KeySequenceDecoder::follow(double ticks)
+{
+    ticks = std::clamp(ticks, 2.0, kMaxUnitTicks);
     if (m_unit > 0 && std::abs(ticks / m_unit - 1) < kUnitChange)
         return;
     m_unit = ticks;
@@ -71,10 +77,11 @@ void KeySequenceDecoder::setUnit(double ticks)
     m_gapSteps.clear();
     auto length = [&](double units) { return static_cast<size_t>(std::max(1L, std::lround(units * m_unit))); };
     for (double stretch : kStretches) {
-        m_markSteps.push_back({length(stretch), '.'});
-        m_markSteps.push_back({length(3 * stretch), '-'});
-        m_gapSteps.push_back({length(stretch), 'e'});
-        m_gapSteps.push_back({length(3 * stretch), 'c'});
+        const bool stretched = stretch != 1.0;
+        m_markSteps.push_back({length(stretch), '.', stretched});
+        m_markSteps.push_back({length(3 * stretch), '-', stretched});
+        m_gapSteps.push_back({length(stretch), 'e', stretched});
+        m_gapSteps.push_back({length(3 * stretch), 'c', stretched});
     }
     m_wordTicks = length(kWordUnits);
     m_lagTicks = std::min(length(kLagUnits), length(kWordGapUnits) - static_cast<size_t>(kCommitTicks));
@@ -97,6 +104,8 @@ void KeySequenceDecoder::setNoise(double level, double spread)
 void KeySequenceDecoder::startLevel(double level)
 {
     m_markLevel = m_noise + (level - m_noise) / kLevelShare;
+    // It counts as a few characters heard: a burst of noise before the first does not move it far.
+    m_levelCount = kStartCharacters;
 }
 
 double KeySequenceDecoder::level() const
@@ -125,13 +134,15 @@ void KeySequenceDecoder::step()
     std::fill_n(m_afterGap.begin() + static_cast<std::ptrdiff_t>(here), m_nodes, kNone);
     std::fill_n(m_afterMark.begin() + static_cast<std::ptrdiff_t>(here), m_nodes, kNone);
     auto sum = [&](long long from) { return m_prefix[scoreAt(t)] - m_prefix[scoreAt(from)]; };
+    // A machine keys its elements and gaps at their lengths; a length off them is less likely.
+    const double stretchCost = kStretchCost * std::max(0.0, m_markLevel - level());
 
     for (const Step& step : m_markSteps) {
         const long long from = t - static_cast<long long>(step.length);
         if (from < 0)
             continue;
         const size_t before = scoreAt(from) * m_nodes;
-        const double marked = sum(from);
+        const double marked = sum(from) - (step.stretched ? stretchCost : 0.0);
         for (size_t node = 0; node < m_nodes; ++node) {
             const double score = m_afterGap[before + node];
             if (score == kNone)
@@ -151,7 +162,7 @@ void KeySequenceDecoder::step()
         if (from < 0)
             continue;
         const size_t before = scoreAt(from) * m_nodes;
-        const double quiet = -sum(from);
+        const double quiet = -sum(from) - (step.stretched ? stretchCost : 0.0);
         for (size_t node = 0; node < m_nodes; ++node) {
             const double score = m_afterMark[before + node];
             if (score == kNone || (step.kind == 'c' && !m_codes.complete(node)))
@@ -322,10 +333,20 @@ void KeySequenceDecoder::write(const Found& character)
         return;
     const double z = m_spread > 0 ? (sum - m_noise * ticks) / (m_spread * std::sqrt(ticks)) : kStrongZ;
     m_strength += kStrengthWeight * (std::min(z, kStrongZ) - m_strength);
-    if (z < kWeakZ || m_strength < kSquelchZ)
+    // The first character has nothing before it to stand on: a burst of noise in the quiet before
+    // the sending starts must not pass for one.
+    if (z < (m_anyWritten ? kWeakZ : kFirstZ) || m_strength < kSquelchZ)
         return;
-    // The first characters set the level quickly; later ones move it slowly.
+    // A character's span from its first mark's start to its last mark's end holds as many units
+    // as its marks and the gaps between them, whatever the keyer's weighting.
+    size_t units = character.code.size() - 1;
+    for (char c : character.code)
+        units += c == m_dash ? 3 : 1;
+    // The first characters set the unit and the level quickly; later ones move them slowly.
     ++m_levelCount;
+    const double measured = static_cast<double>(character.end - character.start) / static_cast<double>(units);
+    m_unitFollowed += std::max(kUnitWeight, 1.0 / (m_levelCount + 1)) * (measured - m_unitFollowed);
+    follow(m_unitFollowed);
     m_markLevel += std::max(kLevelWeight, 1.0 / m_levelCount) * (sum / ticks - m_markLevel);
     if (character.wordBefore && m_anyWritten)
         m_notation += '/';

@@ -20,7 +20,8 @@ class KeySequenceDecoder
 public:
     KeySequenceDecoder(const CodeTrie& codes, char dot, char dash);
 
-    // The unit (a dot) in ticks; the lag and the shortest word gap follow it.
+    // The unit (a dot) in ticks to start from; the characters read then measure it. The lag and
+    // the shortest word gap follow it.
     void setUnit(double ticks);
     // The values' level in the quiet and how far single ticks of it stray (standard deviation).
     void setNoise(double level, double spread);
@@ -50,6 +51,7 @@ private:
         bool wordBefore = false;
         std::vector<std::pair<long long, long long>> marks;   // [from, to) ticks
     };
+    void follow(double ticks);
     void step();
     void commit(bool all);
     void trace(size_t state, long long t, int where, std::vector<Found>& out) const;
@@ -71,6 +73,7 @@ private:
     {
         size_t length;
         char kind;
+        bool stretched;   // longer or shorter than the nominal length
     };
     std::vector<Step> m_markSteps, m_gapSteps;
     size_t m_wordTicks = 0;

@@ -17,13 +17,30 @@ constexpr double kFilterDots = 0.8;
 constexpr double kProbeSeconds = 10;    // probes listen at most this long once one can tell
 constexpr int kProbeRuns = 40;          // runs each probe judges before the choice
 constexpr int kMinJudgedRuns = 12;
+// The share of gaps inside characters above which characters are written, under which they no
+// longer are, and how far each gap inside a character and each character's end move it.
+constexpr double kOpenKeyed = 0.5;
+constexpr double kClosedKeyed = 0.2;
+constexpr double kKeyedRise = 0.25;
+constexpr double kKeyedFall = 0.2;
+constexpr double kTiedFit = 1.35;      // probes whose runs fit this nearly alike are weighed again
+constexpr double kOtherUnit = 1.3;      // a unit this far from another tells another speed
+constexpr double kTieFilterDots = 0.5;  // through a filter this share of the shortest of their dots
+// A weak signal's unit is weighed again at these shares of the first pass's, a stretched element
+// or gap costing as much as this many ticks of a full mark.
+constexpr double kRefineFactors[] = {1.0, 0.87, 0.93, 1.07, 1.15};
+constexpr double kRefineStretchCost = 5;
+constexpr double kMostRefined = 1.6;   // the first pass may move the probe's unit at most this factor
 constexpr double kHeldSeconds = 30;     // the longest the speed may stay unknown
+constexpr double kLookBackSeconds = 3;  // kept while decoding, for a new sender's start
 constexpr double kRetuneRatio = 0.1;      // the filter follows a change of speed above this share
 constexpr double kMinDotMs = 15;
 constexpr size_t kStepTicks = 1000;
 constexpr double kMaxDotMs = 300;
 // A signal this little above the noise when decoding starts is read as a whole sequence.
-constexpr double kSequenceContrast = 8;
+constexpr double kSequenceContrast = 10;
+// The plain amplitude's contrast over the in-phase one above which the phase is not held well.
+constexpr double kPhaseGainShare = 0.78;
 constexpr double kStartLevelShare = 0.9;
 // Decision levels that vary more than this (over their mean) are a fading signal's.
 constexpr double kSteadyVariation = 0.24;
@@ -40,6 +57,49 @@ constexpr double kSequenceMinDotMs = 44;
 double FilterUnit(const TimingClassifier& classifier, const EnvelopeThreshold& threshold)
 {
     return threshold.contrast() > kSequenceContrast ? classifier.shortestMs() : classifier.dotMs();
+}
+
+// How well dots, dashes and gaps of `unit` ticks explain the amplitudes: the score of the best
+// sequence of them (each element and gap a little longer or shorter than its nominal length, at
+// `stretchCost`), its marks' ticks counting by how far they stand above `level` and its gaps' by
+// how far below. A unit far from the sender's cannot follow the keying and scores lower, however
+// the noise cut the runs.
+double SequenceFit(const std::vector<float>& amplitudes, double level, double unit, double stretchCost)
+{
+    const size_t n = amplitudes.size();
+    std::vector<double> sums(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i)
+        sums[i + 1] = sums[i] + (amplitudes[i] - level);
+    struct Length
+    {
+        size_t ticks;
+        double cost;
+    };
+    std::vector<Length> lengths;
+    for (double stretch : {0.88, 1.0, 1.12}) {
+        for (double units : {1.0, 3.0}) {
+            const auto ticks = static_cast<size_t>(std::max(1L, std::lround(units * unit * stretch)));
+            lengths.push_back({ticks, stretch == 1.0 ? 0.0 : stretchCost});
+        }
+    }
+    const auto word = static_cast<size_t>(std::max(1L, std::lround(6 * unit)));
+    constexpr double kNone = -1e300;
+    // After a mark ending at t, after a gap ending at t, and in a quiet of a word gap or longer.
+    std::vector<double> afterMark(n + 1, kNone), afterGap(n + 1, kNone), quiet(n + 1, kNone);
+    afterGap[0] = quiet[0] = 0;
+    for (size_t t = 1; t <= n; ++t) {
+        for (const auto& [length, cost] : lengths)
+            if (length <= t && afterGap[t - length] > kNone)
+                afterMark[t] = std::max(afterMark[t], afterGap[t - length] + sums[t] - sums[t - length] - cost);
+        quiet[t] = quiet[t - 1] - (sums[t] - sums[t - 1]);
+        if (word <= t && afterMark[t - word] > kNone)
+            quiet[t] = std::max(quiet[t], afterMark[t - word] - (sums[t] - sums[t - word]));
+        afterGap[t] = quiet[t];
+        for (const auto& [length, cost] : lengths)
+            if (length <= t && afterMark[t - length] > kNone)
+                afterGap[t] = std::max(afterGap[t], afterMark[t - length] - (sums[t] - sums[t - length]) - cost);
+    }
+    return std::max(afterMark[n], afterGap[n]);
 }
 } // namespace
 
@@ -99,7 +159,9 @@ struct MorseDecoder::Pipeline
         const double noise = threshold.detailNoiseLevel();
         sequence->setNoise(noise, threshold.detailNoiseSpread() * std::sqrt(threshold.detailTicks()));
         if (!sequenceStarted) {
-            sequence->startLevel(noise + kStartLevelShare * (threshold.decisionLevel() - noise));
+            // The level the first pass settled on over its marks: noise in the quiet before the
+            // first mark may already have moved this pass's own.
+            sequence->startLevel(noise + kStartLevelShare * (startLevel - noise));
             sequenceStarted = true;
         }
         for (size_t i = at; i < at + n; ++i)
@@ -134,6 +196,7 @@ struct MorseDecoder::Pipeline
     TimingClassifier classifier;
     std::unique_ptr<KeySequenceDecoder> sequence;   // a weak signal's reading, when there is one
     bool sequenceStarted = false;
+    double startLevel = 0;   // the decision level the sequence starts from
 };
 
 MorseDecoder::MorseDecoder(int sampleRate, char dot, char dash)
@@ -188,6 +251,52 @@ const MorseDecoder::Pipeline* MorseDecoder::bestProbe() const
     return best;
 }
 
+double MorseDecoder::chooseUnit(const Pipeline& best) const
+{
+    // In a weak signal the runs of a filter several dots long, which merges whole characters into
+    // marks, may fit their classes about as well as the matched filter's runs cut by noise. The
+    // probes that fit nearly as well as the best are weighed again on the amplitudes themselves.
+    // Only units far from the best's are weighed: near ones are refined by the first pass.
+    const double chosen = FilterUnit(best.classifier, best.threshold);
+    std::vector<double> units {chosen};
+    for (const auto& probe : m_probes) {
+        const double unit = FilterUnit(probe->classifier, probe->threshold);
+        if (probe->classifier.ready() && probe->classifier.fitCount() >= kMinJudgedRuns &&
+            probe->classifier.fitError() <= kTiedFit * best.classifier.fitError() &&
+            std::abs(std::log(unit / chosen)) > std::log(kOtherUnit))
+            units.push_back(unit);
+    }
+    if (units.size() < 2)
+        return chosen;
+    return bestFit(units, m_held, 0);
+}
+
+double MorseDecoder::bestFit(const std::vector<double>& units, const std::vector<float>& held, double stretchCost) const
+{
+    ToneDetector detector(m_rate);
+    detector.setFrequency(m_finder.frequency());
+    detector.setFilterMs(kTieFilterDots * std::clamp(*std::min_element(units.begin(), units.end()), kMinDotMs, kMaxDotMs));
+    detector.process(held.data(), held.size());
+    const std::vector<float>& amplitudes = detector.output();
+    if (amplitudes.empty())
+        return units.front();
+    std::vector<float> sorted = amplitudes;
+    std::sort(sorted.begin(), sorted.end());
+    const double noise = sorted[sorted.size() / 5];
+    const double signal = sorted[sorted.size() * 19 / 20];
+    const double level = noise + 0.5 * (signal - noise);
+    double bestScore = -1e300, bestUnit = units.front();
+    for (double unit : units) {
+        const double score = SequenceFit(amplitudes, level, std::clamp(unit, kMinDotMs, kMaxDotMs) / detector.tickMs(),
+                                         stretchCost * (signal - level));
+        if (score > bestScore) {
+            bestScore = score;
+            bestUnit = unit;
+        }
+    }
+    return bestUnit;
+}
+
 void MorseDecoder::startMain(double unit)
 {
     unit = std::clamp(unit, kMinDotMs, kMaxDotMs);
@@ -197,15 +306,38 @@ void MorseDecoder::startMain(double unit)
     // decodes it with them, so the start is judged like the rest.
     std::vector<float> held;
     held.swap(m_held);
-    auto learning = makePipeline(kFilterDots * unit);
-    learning->detector.setCoherent(true);
-    learning->classifier.setEnvelope(&learning->threshold);
-    learning->start(held.data(), held.size());
-    learning->finish();
-    const double learnt = learning->classifier.dotMs() > 0 ? FilterUnit(learning->classifier, learning->threshold) : unit;
+    auto learn = [&](bool inPhase) {
+        auto pass = makePipeline(kFilterDots * unit);
+        pass->detector.setCoherent(true);
+        pass->detector.setInPhaseOutput(inPhase);
+        pass->classifier.setEnvelope(&pass->threshold);
+        pass->start(held.data(), held.size());
+        pass->finish();
+        return pass;
+    };
+    auto learning = learn(true);
+    // In noise the in-phase amplitude stands further above the quiet than the plain one (with
+    // the phase held, by about half again). A clear signal whose contrast the phase hardly
+    // raises is one whose phase wanders (fast fading, a drifting keyer): its marks are judged on
+    // the plain amplitude, which keeps them whole.
+    bool inPhase = true;
+    if (learning->threshold.contrast() > kSequenceContrast) {
+        auto plain = learn(false);
+        if (plain->threshold.contrast() > kPhaseGainShare * learning->threshold.contrast()) {
+            learning = std::move(plain);
+            inPhase = false;
+        }
+    }
+    keep(learning->sequence ? learning->sequence->takeNotation() : learning->classifier.takeNotation(), {}, false);
+    // The first pass refines the probe's unit; one far from it is the pass's classifier led off by
+    // noise (the filter it heard through was matched to the probe's unit, which fitted best).
+    double learnt = learning->classifier.dotMs() > 0 ? FilterUnit(learning->classifier, learning->threshold) : unit;
+    if (std::abs(std::log(learnt / unit)) > std::log(kMostRefined))
+        learnt = unit;
     m_main = makePipeline(kFilterDots * std::clamp(learnt, kMinDotMs, kMaxDotMs));
     m_main->classifier.startFrom(learning->classifier);
     m_main->detector.setCoherent(true);
+    m_main->detector.setInPhaseOutput(inPhase);
     m_main->detector.takeLockFrom(learning->detector);
     // A weak, steady signal is read as a whole sequence; the classifier then only follows the
     // speed, and its own reading (on the runs alone, which is cheap) is not used. A fading signal
@@ -213,8 +345,18 @@ void MorseDecoder::startMain(double unit)
     const bool weak = learning->threshold.contrast() <= kSequenceContrast;
     const bool steady = learning->threshold.levelVariation() < kSteadyVariation;
     if (weak && steady && learnt >= kSequenceMinDotMs) {
+        // The sequence reading needs the unit closer than the runs cut by noise tell it.
+        std::vector<double> units;
+        for (double factor : kRefineFactors)
+            units.push_back(learnt * factor);
+        learnt = bestFit(units, held, kRefineStretchCost);
+        m_main->detector.setAcquireFast(true);
         m_main->sequence = std::make_unique<KeySequenceDecoder>(m_codes, m_dot, m_dash);
         m_main->sequence->startStrength(learning->classifier.strength());
+        m_main->startLevel = learning->threshold.typicalDecisionLevel();
+        // And from the unit the first pass measured over all the held audio (the classifier's
+        // moves with the first runs it hears again).
+        m_main->sequence->setUnit(learnt / m_main->detector.tickMs());
     } else {
         m_main->classifier.setEnvelope(&m_main->threshold);
     }
@@ -241,8 +383,42 @@ void MorseDecoder::collect(Pipeline& pipeline)
         notation = pipeline.sequence->takeNotation();
         characters = pipeline.sequence->takeCharacters();
     }
-    m_notation += notation;
-    m_characters.insert(m_characters.end(), characters.begin(), characters.end());
+    keep(notation, characters, true);
+}
+
+void MorseDecoder::keep(const std::string& notation, const std::vector<DecodedCharacter>& characters, bool write)
+{
+    // A keyed signal parts most of its marks by gaps inside characters (about two gaps in three in
+    // a text); static crashes and other lone bursts come one by one. While few of the recent gaps
+    // were inside characters, what comes is not written: a character with several marks counts
+    // more than a lone mark, so a keyed signal opens the squelch within a character or two.
+    size_t next = 0;
+    size_t from = 0;
+    for (size_t slash = notation.find('/'); slash != std::string::npos; slash = notation.find('/', from)) {
+        const std::string code = notation.substr(from, slash - from);
+        from = slash + 1;
+        if (code.empty()) {
+            // Lone bursts come with pauses on both sides, a text's words with several characters.
+            m_keyed -= kKeyedFall * m_keyed;
+            if (write && m_lastKept)
+                m_notation += '/';
+            m_lastKept = false;
+            continue;
+        }
+        for (size_t gap = 1; gap < code.size(); ++gap)
+            m_keyed += kKeyedRise * (1 - m_keyed);
+        m_keyed -= kKeyedFall * m_keyed;
+        // Opened by a clearly keyed stretch, closed only once the bursts have been lone a while.
+        m_open = m_keyed >= (m_open ? kClosedKeyed : kOpenKeyed);
+        m_lastKept = m_open;
+        if (write && m_lastKept) {
+            m_notation += code;
+            m_notation += '/';
+            if (next < characters.size())
+                m_characters.push_back(characters[next]);
+        }
+        ++next;
+    }
 }
 
 void MorseDecoder::process(const float* samples, size_t n)
@@ -253,20 +429,42 @@ void MorseDecoder::process(const float* samples, size_t n)
     m_inputLevel = std::min(peak, 1.0f);
 
     m_finder.process(samples, n);
-    if (m_main) {
+    const bool newSender = m_finder.changes() != m_finderChanges;
+    m_finderChanges = m_finder.changes();
+    const size_t lookBack = static_cast<size_t>(kLookBackSeconds * m_rate);
+    if (m_main && !newSender) {
         m_main->detector.setFrequency(m_finder.frequency());
         m_main->process(samples, n);
         follow();
         collect(*m_main);
+        m_recent.insert(m_recent.end(), samples, samples + n);
+        if (m_recent.size() > 2 * lookBack)
+            m_recent.erase(m_recent.begin(), m_recent.end() - static_cast<std::ptrdiff_t>(lookBack));
         return;
+    }
+    if (newSender) {
+        // Another sender at another pitch: what was heard of the last one is written, and the
+        // new one is learnt afresh (speed, levels) from the stretch before the finder noticed it,
+        // which holds its first characters.
+        std::vector<float>& before = m_main ? m_recent : m_held;
+        std::vector<float> back(before.end() - static_cast<std::ptrdiff_t>(std::min(lookBack, before.size())), before.end());
+        if (m_main) {
+            m_main->finish();
+            collect(*m_main);
+            keep("/", {}, true);
+            m_main.reset();
+        }
+        m_probes.clear();
+        m_recent.clear();
+        m_held.swap(back);
     }
 
     m_held.insert(m_held.end(), samples, samples + n);
     if (!m_finder.found()) {
         // Nothing heard yet: keep only the latest stretch, where a tone may be starting.
-        const size_t keep = static_cast<size_t>(m_rate) * 2;
-        if (m_held.size() > 2 * keep)
-            m_held.erase(m_held.begin(), m_held.end() - static_cast<std::ptrdiff_t>(keep));
+        const size_t latest = static_cast<size_t>(m_rate) * 2;
+        if (m_held.size() > 2 * latest)
+            m_held.erase(m_held.begin(), m_held.end() - static_cast<std::ptrdiff_t>(latest));
         return;
     }
     if (m_probes.empty()) {
@@ -283,7 +481,7 @@ void MorseDecoder::process(const float* samples, size_t n)
     const double heard = static_cast<double>(m_held.size() - m_heldAtTone) / m_rate;
     const Pipeline* best = bestProbe();
     if (best != nullptr && (allReady || heard > kProbeSeconds))
-        startMain(FilterUnit(best->classifier, best->threshold));
+        startMain(chooseUnit(*best));
     else if (static_cast<double>(m_held.size()) > kHeldSeconds * m_rate)
         startMain(kDefaultFilterMs);
 }
@@ -294,7 +492,7 @@ void MorseDecoder::finish()
         for (auto& probe : m_probes)
             probe->finish();
         if (const Pipeline* best = bestProbe())
-            startMain(FilterUnit(best->classifier, best->threshold));
+            startMain(chooseUnit(*best));
     }
     if (m_main) {
         m_main->finish();

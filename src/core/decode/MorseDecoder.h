@@ -49,10 +49,16 @@ private:
     void startProbes();
     // The probe whose filter best matches the unit it measured; null when none measured one.
     const Pipeline* bestProbe() const;
+    // The unit of the probe whose filter suits the held audio best, starting from `best`.
+    double chooseUnit(const Pipeline& best) const;
+    // Of `units`, the one whose dots, dashes and gaps best explain the amplitudes of `held`.
+    double bestFit(const std::vector<double>& units, const std::vector<float>& held, double stretchCost) const;
     void startMain(double unit);
     // The filter follows the speed the classifier measures.
     void follow();
     void collect(Pipeline& pipeline);
+    // Writes (or with `write` false only weighs) the characters of a keyed signal.
+    void keep(const std::string& notation, const std::vector<DecodedCharacter>& characters, bool write);
 
     int m_rate;
     char m_dot;
@@ -60,10 +66,15 @@ private:
     ToneFinder m_finder;
     CodeTrie m_codes;
     std::vector<float> m_held;      // audio kept until the tone and the speed are known
+    std::vector<float> m_recent;    // and the latest stretch after, for a new sender's start
+    int m_finderChanges = 0;
     std::vector<std::unique_ptr<Pipeline>> m_probes;  // one per filter length, until the speed is known
     size_t m_heldAtTone = 0;
     std::unique_ptr<Pipeline> m_main;
     float m_inputLevel = 0;
     std::string m_notation;
     std::vector<DecodedCharacter> m_characters;
+    double m_keyed = 0.5;       // how much the recent characters looked keyed (see keep())
+    bool m_open = true;         // characters are written
+    bool m_lastKept = false;    // the last character was
 };

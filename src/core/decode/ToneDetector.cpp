@@ -11,6 +11,8 @@ constexpr size_t kMaxFilterTicks = 400; // longer than a dot at 5 WPM
 // noise of a weak signal and follows a drift of many Hz per second.
 constexpr double kPhaseGain = 0.01;
 constexpr double kStepGain = 0.00005;
+constexpr double kAcquireGain = 0.05;       // while the phase is first taken
+constexpr int kAcquireTicks = 300;          // loud ticks of it
 constexpr double kSteeringShare = 0.6;      // amplitudes below this share of the loudest do not steer
 constexpr double kReferenceDecay = 0.9995;   // the loudest amplitude is forgotten over seconds
 constexpr double kLockWeight = 0.001;
@@ -84,17 +86,23 @@ void ToneDetector::followPhase(std::complex<double> filtered, double amplitude)
     // Marks steer the loop, the noise between them hardly.
     const double share = m_reference > 0 ? std::min(1.0, amplitude / m_reference) : 0.0;
     if (m_takePhase && share > kSteeringShare) {
-        // Lock taken over from an earlier pass: the first loud mark gives the phase at once.
+        // Lock taken over from an earlier pass: the first loud mark gives the phase at once (and
+        // in a weak signal, where noise moves that mark's phase far off, the loop turns fast until
+        // it has heard a few marks).
         m_phase = std::arg(filtered);
         m_takePhase = false;
+        m_acquiring = m_acquireFast ? kAcquireTicks : 0;
     }
     const std::complex<double> y = filtered * std::polar(1.0, -m_phase);
     const double error = share > kSteeringShare ? std::arg(y) * share * share : 0.0;
+    const double gain = m_acquiring > 0 ? kAcquireGain : kPhaseGain;
+    if (m_acquiring > 0 && share > kSteeringShare)
+        --m_acquiring;
     // The phase error turns the residual phase at once and the mixer's frequency slowly.
     // It stays near the tone finder's estimate, lest noise in a long pause walk it off the tone.
     const double most = 2 * std::numbers::pi * kMostOffsetHz / m_rate;
     m_offset = std::clamp(m_offset + kStepGain * error / static_cast<double>(m_tickSamples), -most, most);
-    m_phase = std::remainder(m_phase + kPhaseGain * error, 2 * std::numbers::pi);
+    m_phase = std::remainder(m_phase + gain * error, 2 * std::numbers::pi);
     mix();
     m_inPhase += kLockWeight * (amplitude * y.real() - m_inPhase);
     m_power += kLockWeight * (amplitude * amplitude - m_power);
@@ -105,7 +113,7 @@ void ToneDetector::followPhase(std::complex<double> filtered, double amplitude)
     m_tickInPhase.push_back(static_cast<float>(held ? tick.real() : amplitude));
     // The threshold stage takes the in-phase amplitude too, folded to stay positive like an
     // amplitude: noise crosses its levels less often.
-    if (held)
+    if (held && m_inPhaseOutput)
         m_output.back() = static_cast<float>(std::abs(y.real()));
 }
 

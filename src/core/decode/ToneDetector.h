@@ -25,6 +25,11 @@ public:
     // correction and whether it held the phase), so the start of a recording decoded a second time
     // is heard in phase from its first loud mark on.
     void takeLockFrom(const ToneDetector& earlier);
+    // The signal is weak: the phase taken over is refined fast over the first marks.
+    void setAcquireFast(bool fast) { m_acquireFast = fast; }
+    // With the phase followed, output() holds the in-phase amplitude (the default) or the plain
+    // one, which a tone whose phase wanders faster than the loop follows keeps whole.
+    void setInPhaseOutput(bool inPhase) { m_inPhaseOutput = inPhase; }
 
     void process(const float* samples, size_t n);
     // The amplitudes produced since the last clear, one per tick.
@@ -71,6 +76,9 @@ private:
     double m_inPhase = 0;         // how much of the amplitude lies in the followed phase
     double m_power = 0;
     bool m_takePhase = false;
+    int m_acquiring = 0;          // loud ticks left with the fast loop
+    bool m_acquireFast = false;
+    bool m_inPhaseOutput = true;
     std::vector<float> m_output;
     std::vector<float> m_detail;
     std::vector<float> m_tickInPhase;

@@ -13,6 +13,8 @@ constexpr double kFoundProminence = 7.0; // peak power over the band's mean: wel
 constexpr double kLostProminence = 4.0;
 constexpr int kMinFrames = 3;
 constexpr double kFollowHz = 40;         // once locked, a drifting tone is searched for this near
+constexpr double kSwitchRatio = 4;       // a tone elsewhere this much stronger (power) is a new sender
+constexpr int kSwitchFrames = 2;
 } // namespace
 
 struct ToneFinder::Plan
@@ -62,6 +64,7 @@ void ToneFinder::reset()
     m_found = false;
     m_frequency = 0;
     m_prominence = 0;
+    m_strongerFrames = 0;
 }
 
 void ToneFinder::process(const float* samples, size_t n)
@@ -114,6 +117,22 @@ void ToneFinder::analyse()
     for (size_t k = from; k <= to; ++k)
         if (m_average[k] > m_average[peak])
             peak = k;
+    if (m_found) {
+        // A new sender elsewhere in the passband, clearly stronger than what is left of the one
+        // followed (which may have stopped), for a few frames in a row: follow the new one.
+        size_t elsewhere = m_minBin;
+        for (size_t k = m_minBin; k <= m_maxBin; ++k)
+            if ((k < from || k > to) && m_average[k] > m_average[elsewhere])
+                elsewhere = k;
+        const bool stronger = (elsewhere < from || elsewhere > to) && m_average[elsewhere] > kSwitchRatio * m_average[peak] &&
+                              m_average[elsewhere] / mean >= kFoundProminence;
+        m_strongerFrames = stronger ? m_strongerFrames + 1 : 0;
+        if (m_strongerFrames >= kSwitchFrames) {
+            m_strongerFrames = 0;
+            peak = elsewhere;
+            ++m_changes;
+        }
+    }
     m_prominence = m_average[peak] / mean;
 
     if (m_frames < kMinFrames)

@@ -21,6 +21,8 @@ public:
     double frequency() const { return m_found ? m_frequency : 0; }
     // Peak over band average of the latest averaged spectrum (how clearly the tone stands out).
     double prominence() const { return m_prominence; }
+    // How many times the finder left the tone it followed for a new, stronger one elsewhere.
+    int changes() const { return m_changes; }
     void reset();
 
 private:
@@ -39,6 +41,8 @@ private:
     bool m_found = false;
     double m_frequency = 0;
     double m_prominence = 0;
+    int m_strongerFrames = 0;   // frames in a row with a stronger tone elsewhere
+    int m_changes = 0;
     struct Plan;
     Plan* m_plan;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,28 @@ TEST(EnvelopeThreshold, KeepsRunLengthsAndIgnoresShortSpikes)
     EXPECT_DOUBLE_EQ(runs[0].ms, 60);
     EXPECT_DOUBLE_EQ(runs[1].ms, 183);
     EXPECT_DOUBLE_EQ(runs[2].ms, 180);
+}
+
+TEST(EnvelopeThreshold, TellsAFadeFromMarksThatNoiseMoves)
+{
+    // Forty marks whose levels stray by up to a third each on its own (noise in a weak, steady
+    // signal), and forty whose level sinks and rises slowly by as much (a fade): only the fade is
+    // a varying signal.
+    auto variation = [](auto level) {
+        std::vector<float> envelope(100, 0.05f);
+        for (int i = 0; i < 40; ++i) {
+            envelope.insert(envelope.end(), 60, static_cast<float>(level(i)));
+            envelope.insert(envelope.end(), 120, 0.05f);
+        }
+        EnvelopeThreshold threshold(1.0);
+        threshold.setDebounceMs(15);
+        threshold.process(envelope.data(), envelope.size());
+        return threshold.levelVariation();
+    };
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> stray(0.67, 1.33);
+    EXPECT_LT(variation([&](int) { return stray(random); }), 0.09);
+    EXPECT_GT(variation([](int i) { return 1 + 0.33 * std::sin(2 * std::numbers::pi * i / 14.0); }), 0.18);
 }
 
 TEST(TimingClassifier, LearnsTheUnitAndWritesCharactersEarly)
@@ -425,10 +450,12 @@ TEST(MorseDecoder, WeakCharactersAreReadAsCodesOfTheAlphabet)
 TEST(MorseDecoder, WeakSignalGetsItsSpeedRight)
 {
     // With probe filters a factor of two apart, noise can split the runs of the one nearest the
-    // speed and smear those of the next, and the decoder settles on a multiple of the dot.
-    for (unsigned seed = 11; seed <= 30; ++seed) {
+    // speed and smear those of the next, and the decoder settles on a multiple of the dot. Deeper
+    // in the noise a filter several dots long, which merges whole characters, fits its runs about
+    // as well as the matched one.
+    for (unsigned seed = 11; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
-        ms::Options o {.rate = 16000, .snrDb = -10, .seed = seed};
+        ms::Options o {.rate = 16000, .snrDb = seed <= 30 ? -10.0 : -12.0, .seed = seed};
         const auto samples = ms::Signal(ms::Notation(kLongText), o);
         MorseDecoder decoder(o.rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
         Feed(decoder, samples, 4096);
@@ -506,5 +533,97 @@ TEST(MorseDecoder, NoiseAfterTheMessageWritesNothing)
         const std::string decoded = Decode(samples, o.rate);
         EXPECT_LE(letters(decoded), letters(text) + 2) << decoded;
         EXPECT_LE(ms::Cer(text, decoded.substr(0, text.size())), 0.05) << decoded;
+    }
+}
+
+TEST(MorseDecoder, StaticCrashesWriteNothing)
+{
+    // Half a minute of band noise with static crashes (loud, short, broadband, at random) before a
+    // message and on through it: each crash is a lone mark, which no keyed signal sends one after
+    // another. The crashes write nothing; the message, whose characters have several marks, reads.
+    const std::string text = "CQ CQ DE OK1RAV OK1RAV K";
+    auto letters = [](const std::string& t) { return std::count_if(t.begin(), t.end(), [](char c) { return c != ' '; }); };
+    for (unsigned seed : {11u, 12u}) {
+        SCOPED_TRACE(seed);
+        ms::Options o {.rate = 8000, .wpm = 20, .seed = seed};
+        const std::vector<float> message = ms::Signal(ms::Notation(text), o);
+        std::vector<float> samples(static_cast<size_t>(30 * o.rate), 0.0f);
+        samples.insert(samples.end(), message.begin(), message.end());
+        ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 2, seed);
+        const std::string decoded = Decode(samples, o.rate);
+        EXPECT_LE(letters(decoded), letters(text) + 2) << decoded;
+        EXPECT_LE(TailCer(text, decoded, text.size()), 0.1) << decoded;
+        // And the noise alone.
+        samples.resize(static_cast<size_t>(30 * o.rate));
+        EXPECT_LE(letters(Decode(samples, o.rate)), 2);
+    }
+}
+
+TEST(MorseDecoder, FollowsANewSenderAtAnotherPitchAndSpeed)
+{
+    // Two stations take turns: the second at another pitch and speed, the first again after it.
+    // Each new sender is found where he is, learnt afresh and read from his first letter.
+    struct Turn
+    {
+        const char* text;
+        double hz, wpm;
+    };
+    const Turn turns[] = {{"CQ CQ DE OK1RAV OK1RAV PSE K", 600, 20},
+                          {"HELLO OK1RAV DE DL2ABC UR RST 599 K", 950, 28},
+                          {"SOLID COPY DL2ABC TNX 73 SK", 600, 20}};
+    for (unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        std::vector<float> samples;
+        std::string sent;
+        for (const Turn& turn : turns) {
+            ms::Options o {.rate = 8000, .wpm = turn.wpm, .toneHz = turn.hz, .snrDb = 10, .seed = seed};
+            const auto part = ms::Signal(ms::Notation(turn.text), o);
+            samples.insert(samples.end(), part.begin(), part.end());
+            sent += (sent.empty() ? "" : " ") + std::string(turn.text);
+        }
+        const std::string decoded = Decode(samples, 8000);
+        EXPECT_LE(ms::Cer(sent, decoded), 0.03) << decoded;
+    }
+}
+
+TEST(MorseDecoder, WeakSignalKeepsItsFirstWord)
+{
+    // Deep in white noise the start of a recording is read with the levels learnt over what
+    // follows it; noise in the quiet before the first mark must neither set them nor open the
+    // reading late.
+    const std::string text = kLongText;
+    double head = 0;
+    constexpr unsigned kSeeds = 8;
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        ms::Options o {.rate = 8000, .snrDb = -12, .seed = seed};
+        const std::string decoded = Decode(ms::Signal(ms::Notation(text), o), o.rate);
+        head += ms::Cer(text.substr(0, 16), decoded.substr(0, 16)) / kSeeds;
+    }
+    EXPECT_LE(head, 0.3);
+}
+
+TEST(MorseDecoder, WeakSteadySignalReadsAtMinus12dB)
+{
+    // Twelve decibels under the noise in 3 kHz a dot's energy is barely above it: the reading
+    // must weigh every element's and gap's nominal length above the lengths noise makes up.
+    double cer = 0;
+    constexpr unsigned kSeeds = 8;
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        ms::Options o {.rate = 8000, .snrDb = -12, .seed = seed};
+        cer += ms::Cer(kLongText, Decode(ms::Signal(ms::Notation(kLongText), o), o.rate)) / kSeeds;
+    }
+    EXPECT_LE(cer, 0.12);
+}
+
+TEST(MorseDecoder, ReadsAToneWhosePhaseJumpsBetweenElements)
+{
+    // A keyer whose phase jumps by up to a quarter turn from one element to the next: a detector
+    // that judges the marks in the phase it followed loses the start of the marks after a jump,
+    // and with them dots. Such a clear signal is judged on its plain amplitude.
+    for (unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        ms::Options o {.rate = 8000, .wpm = 40, .snrDb = 5, .seed = seed, .phasePerElement = true};
+        const std::string decoded = Decode(ms::Signal(ms::Notation(kLongText), o), o.rate);
+        EXPECT_LE(ms::Cer(kLongText, decoded), 0.01) << decoded;
     }
 }
