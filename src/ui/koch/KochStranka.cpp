@@ -626,7 +626,8 @@ void KochStranka::Vyhodnot(int64_t vzorek, bool predcasne)
 void KochStranka::UkazVysledek(const std::vector<std::string>& odeslane, const std::vector<std::string>& opsane,
                                const std::vector<KrokZarovnani>& kroky, const HodnoceniKopie& h)
 {
-    // Sent above copied, one column per aligned step, a blank between groups; errors in red.
+    // Sent above copied, one column per aligned step, a blank between groups; errors in red and,
+    // for those who cannot tell the colour, with a "^" under them on a third line.
     std::set<int> zacatky;
     int index = 0;
     for (const std::vector<std::string>& skupina : m_plan.Skupiny) {
@@ -639,6 +640,15 @@ void KochStranka::UkazVysledek(const std::vector<std::string>& odeslane, const s
     QString html = QStringLiteral("<pre style=\"font-family:'DejaVu Sans Mono',monospace\">");
     QString horni = odeslanoNazev.leftJustified(sirkaNazvu).toHtmlEscaped();
     QString dolni = opsanoNazev.leftJustified(sirkaNazvu).toHtmlEscaped();
+    QString znacky(sirkaNazvu, QLatin1Char(' '));
+    // Sent, copied and, when the line has an error, the marks under it.
+    const auto radky = [&] {
+        QString text = horni + QLatin1Char('\n') + dolni;
+        if (znacky.contains(QLatin1Char('^'))) {
+            text += QLatin1Char('\n') + znacky;
+        }
+        return text;
+    };
     int sloupcu = 0;
     const auto bunka = [](const QString& text, int sirka, bool chyba) {
         const QString t = text.leftJustified(sirka).toHtmlEscaped();
@@ -649,13 +659,15 @@ void KochStranka::UkazVysledek(const std::vector<std::string>& odeslane, const s
     for (const KrokZarovnani& k : kroky) {
         if (k.Odeslany > 0 && zacatky.count(k.Odeslany) != 0) {
             if (sloupcu >= 60) {
-                html += horni + QLatin1Char('\n') + dolni + QStringLiteral("\n\n");
+                html += radky() + QStringLiteral("\n\n");
                 horni = QString(sirkaNazvu, QLatin1Char(' '));
                 dolni = horni;
+                znacky = horni;
                 sloupcu = 0;
             } else {
                 horni += QLatin1Char(' ');
                 dolni += QLatin1Char(' ');
+                znacky += QLatin1Char(' ');
                 ++sloupcu;
             }
         }
@@ -665,9 +677,10 @@ void KochStranka::UkazVysledek(const std::vector<std::string>& odeslane, const s
         const bool chyba = k.Druh != DruhKroku::Shoda;
         horni += bunka(a, sirka, chyba);
         dolni += bunka(b, sirka, chyba);
+        znacky += QString(sirka, chyba ? QLatin1Char('^') : QLatin1Char(' '));
         sloupcu += sirka;
     }
-    html += horni + QLatin1Char('\n') + dolni + QStringLiteral("</pre>");
+    html += radky() + QStringLiteral("</pre>");
     m_zarovnani->setHtml(html);
 
     m_uspesnost->setText(TranslateString(QStringLiteral("Úspěšnost")) + QLatin1Char(' ') + QString::number(h.Procenta())
