@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include "Forms.h"
+#include "a11y/SpeechDialog.h"
 #include "band/BandSettingsPage.h"
 #include "speed/SpeedControls.h"
 #include "station/StationPage.h"
@@ -161,6 +162,7 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     connect(m_ui->spinDelkaTecky, &QSpinBox::valueChanged, this, [this] { ZmenaRychlosti(m_ui->spinDelkaTecky); });
     PripojVolbuProsignu(this);
     AddBandSettingsPage(this);
+    AddSpeechSettingsButton(this);
 
     m_rychlostWpm = new SpeedControls(m_ui->spinDelkaTecky, m_ui->tabZvuk);
     if (QBoxLayout* box = LayoutHolding(m_ui->tabZvuk->layout(), m_ui->labelRychlost2))

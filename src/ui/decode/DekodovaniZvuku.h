@@ -48,6 +48,7 @@ private:
     bool Prijmout(AudioCapture& capture, LiveDecoder& decoder);
     // Appends heard notation at the end of the source box; true when a word has ended in it.
     bool Pripojit(const std::string& notace);
+    void OhlasitPreklad();
     void UkazStav(double toneHz, double wpm, double jistota);
 
     TMainForm* m_okno;
@@ -64,4 +65,5 @@ private:
     int m_znaku = 0;
     bool m_oddelit = false;        // the box held text before listening began
     bool m_slovoSkoncilo = false;  // a word gap is heard, its second slash not yet written
+    QString m_ohlaseno;            // the translation as a screen reader last heard it
 };

@@ -23,6 +23,8 @@
 #include <set>
 
 #include "TMainForm.h"
+#include "a11y/Announcer.h"
+#include "a11y/SpokenAnswers.h"
 #include "core/lang/LanguageName.h"
 #include "core/paths/ProgramPaths.h"
 #include "core/settings/NastaveniProgramu.h"
@@ -520,7 +522,15 @@ void KochStranka::Zacni()
         m_form->VytvorGenerator();
     }
     m_opis->clear();
-    m_prehravani->Spust(m_plan.Rozvrh);
+    std::string skupiny;
+    for (const std::vector<std::string>& skupina : m_plan.Skupiny) {
+        skupiny += (skupiny.empty() ? "" : " ");
+        for (const std::string& znak : skupina) {
+            skupiny += znak;
+        }
+    }
+    const auto ms = static_cast<int>(m_plan.Rozvrh.totalLength * 1000 / SoundOutput::kStreamRate);
+    SpokenAnswers::Of(this)->Present(skupiny, ms, [this] { m_prehravani->Spust(m_plan.Rozvrh); });
     NastavStav(true);
     m_opis->setFocus();
 }
@@ -533,6 +543,7 @@ void KochStranka::Zastav()
     // After the last tone the session is whole: the stop only cuts the time to type the last group.
     const bool predcasne = !m_dobeh.isActive();
     const int64_t vzorek = predcasne ? m_prehravani->Uplynulo() : std::numeric_limits<int64_t>::max();
+    SpokenAnswers::Of(this)->Stop();
     m_prehravani->Zastav();
     m_dobeh.stop();
     Vyhodnot(vzorek, predcasne);
@@ -540,6 +551,7 @@ void KochStranka::Zastav()
 
 void KochStranka::Zavri()
 {
+    SpokenAnswers::Of(this)->Stop();
     m_prehravani->Zastav();
     m_dobeh.stop();
     NastavStav(false);
@@ -695,6 +707,8 @@ void KochStranka::UkazVysledek(const std::vector<std::string>& odeslane, const s
     } else {
         m_postup->setText(TranslateString(QStringLiteral("Další lekce se otevře při 90 %.")));
     }
+    Announce(m_uspesnost, m_uspesnost->text() + QStringLiteral(". ") + m_pocty->text() + QStringLiteral(". ")
+                              + m_postup->text());
 
     m_tabulka->setRowCount(static_cast<int>(h.PoZnacich.size()));
     for (int r = 0; r < static_cast<int>(h.PoZnacich.size()); ++r) {
