@@ -164,7 +164,8 @@ KochStranka::KochStranka(TMainForm* form, QWidget* parent)
     QFont pismo = m_opis->font();
     pismo.setFamily(QStringLiteral("DejaVu Sans Mono"));
     pismo.setStyleHint(QFont::Monospace);
-    pismo.setPointSize(14);
+    // Large for reading the copy back, and never smaller than a large system font.
+    pismo.setPointSize(std::max(14, pismo.pointSize()));
     m_opis->setFont(pismo);
     behLayout->addWidget(m_opis, 1);
     auto* behRadek = new QHBoxLayout;
