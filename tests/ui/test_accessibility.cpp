@@ -202,6 +202,26 @@ void TestAccessibility::kochSessionByKeyboardAlone()
 {
     const QString groups = kochSession();
     QVERIFY(!groups.isEmpty());
+    // A screen reader hears what each box is for: its label, related to it as the box's label.
+    const struct
+    {
+        const char* control;
+        const char* label;
+    } labelled[] = {
+        {"comboKochKurz", "Kurz:"},
+        {"comboKochUzivatel", "Jméno:"},
+        {"comboKochLekce", "Lekce:"},
+        {"comboKochSkupina", "Znaků ve skupině:"},
+        {"spinKochRychlost", "Rychlost znaků (WPM):"},
+    };
+    for (const auto& l : labelled) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(W<QWidget>(*m_form, l.control));
+        const auto labels = accessible->relations(QAccessible::Label);
+        QVERIFY2(!labels.isEmpty(), l.control);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), QString::fromUtf8(l.label));
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(W<QWidget>(*m_form, "memoKochOpis"))->text(QAccessible::Name),
+             QStringLiteral("Opis"));
     QCOMPARE(W<QSpinBox>(*m_form, "spinKochRychlost")->value(), 30);
     auto* copy = W<QPlainTextEdit>(*m_form, "memoKochOpis");
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(copy));

@@ -130,10 +130,12 @@ QWidget* WidgetBefore(QWidget* widget)
     return nullptr;
 }
 
-bool HasBuddyLabel(const QWidget* widget, const QWidget* window)
+QLabel* BuddyLabel(const QWidget* widget, const QWidget* window)
 {
     const auto labels = window->findChildren<QLabel*>();
-    return std::any_of(labels.begin(), labels.end(), [widget](const QLabel* label) { return label->buddy() == widget; });
+    const auto found = std::find_if(labels.begin(), labels.end(),
+                                    [widget](const QLabel* label) { return label->buddy() == widget; });
+    return found != labels.end() ? *found : nullptr;
 }
 
 void NameControl(QWidget* widget, QWidget* window)
@@ -181,14 +183,21 @@ void NameControl(QWidget* widget, QWidget* window)
         }
         return;
     }
-    if (qobject_cast<QAbstractButton*>(widget) != nullptr || !TakesFocus(widget)
-        || HasBuddyLabel(widget, window)) {
+    if (qobject_cast<QAbstractButton*>(widget) != nullptr || !TakesFocus(widget)) {
         return; // a button speaks its own text
     }
+    QLabel* buddy = BuddyLabel(widget, window);
     QWidget* before = WidgetBefore(widget);
-    if (auto* label = qobject_cast<QLabel*>(before); label != nullptr && label->buddy() == nullptr) {
-        label->setBuddy(widget);
-    } else if (auto* check = qobject_cast<QCheckBox*>(before); check != nullptr && !check->text().isEmpty()) {
+    if (buddy == nullptr) {
+        if (auto* label = qobject_cast<QLabel*>(before); label != nullptr && label->buddy() == nullptr) {
+            label->setBuddy(widget);
+            buddy = label;
+        }
+    }
+    if (buddy != nullptr) {
+        return; // named by its label (a combo box by its item; its label then by the relation)
+    }
+    if (auto* check = qobject_cast<QCheckBox*>(before); check != nullptr && !check->text().isEmpty()) {
         // A field that a check box turns on ("Farnsworth: effective speed [ 15 ]") is what the box says.
         widget->setAccessibleName(QString(check->text()).remove(QLatin1Char('&')));
     }
