@@ -166,7 +166,7 @@ def dialog(app, frame, opener, where, escape=True):
     if not escape:
         return  # left open for the program's end
     key("Escape")
-    if any(w.getState().contains(pyatspi.STATE_SHOWING) for w in windows(app) if w != frame):
+    if window.getState().contains(pyatspi.STATE_SHOWING):
         problems.append(f"{where}: Escape did not close the window")
         key("Escape")
 
@@ -204,6 +204,8 @@ def main():
             check(frame, where)
 
         dialog(app, frame, lambda: activate(menu_item(frame, say(MENU_SETTINGS)), "settings"), "settings")
+        about = find(frame, named(plain(own_texts[71]), pyatspi.ROLE_PUSH_BUTTON))
+        dialog(app, frame, lambda: activate(about, "the About button"), "about")
         dialog(app, frame, lambda: activate(menu_item(frame, say(MENU_EXPORT)), "export"), "export")
         # Last: the keying window takes every key, Escape included, as a key of the practice key.
         keyer = find(frame, named(plain(own_texts[69]), pyatspi.ROLE_PUSH_BUTTON))
