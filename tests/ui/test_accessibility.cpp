@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
@@ -18,6 +19,7 @@
 #include "../core/support/MorseSignal.h"
 #include "TMainForm.h"
 #include "a11y/Announcer.h"
+#include "a11y/SpeechDialog.h"
 #include "a11y/SpeechOutput.h"
 #include "core/settings/OwnSettings.h"
 #include "core/speech/SpokenAnswer.h"
@@ -125,6 +127,7 @@ private slots:
     void decodedWordsAreAnnouncedWithoutTakingTheFocus();
     void spokenAnswerComesAfterTheMorseOrBeforeIt_data();
     void spokenAnswerComesAfterTheMorseOrBeforeIt();
+    void spokenAnswerSettingsAreKeptOnlyOnOk();
 
 private:
     KochStranka* koch() const { return m_form->tabKoch; }
@@ -358,6 +361,37 @@ void TestAccessibility::spokenAnswerComesAfterTheMorseOrBeforeIt()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::qWait(FakeVoice::kSpeechMs + s.PauseMs);
     QCOMPARE(FakeVoice::said().size(), size_t(1));
+}
+
+void TestAccessibility::spokenAnswerSettingsAreKeptOnlyOnOk()
+{
+    // Escape leaves the settings as they were.
+    {
+        SpeechDialog dialog(m_form.get());
+        dialog.show();
+        W<QCheckBox>(dialog, "checkMluveneOdpovedi")->setChecked(true);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    }
+    QVERIFY(!ReadSpeechSettings(VlastniNastaveni).Enabled);
+
+    SpeechDialog dialog(m_form.get());
+    dialog.show();
+    auto* rate = W<QSlider>(dialog, "sliderRychlostReci");
+    QVERIFY(!rate->isEnabled()); // off: nothing else to set
+    W<QCheckBox>(dialog, "checkMluveneOdpovedi")->setChecked(true);
+    QVERIFY(rate->isEnabled());
+    rate->setValue(-4);
+    W<QSpinBox>(dialog, "spinPauzaPredReci")->setValue(1500);
+    W<QComboBox>(dialog, "comboPoradiReci")->setCurrentIndex(1);
+    QTest::keyClick(W<QComboBox>(dialog, "comboPoradiReci"), Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    const SpeechSettings s = ReadSpeechSettings(VlastniNastaveni);
+    QVERIFY(s.Enabled);
+    QCOMPARE(s.Rate, -4);
+    QCOMPARE(s.PauseMs, 1500);
+    QCOMPARE(s.Order, SpeechOrder::BeforeMorse);
+    QCOMPARE(s.Voice, std::string()); // the language's own voice
 }
 
 QTEST_MAIN(TestAccessibility)
