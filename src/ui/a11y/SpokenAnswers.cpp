@@ -24,6 +24,7 @@ SpokenAnswers::SpokenAnswers(QObject* parent)
     : QObject(parent)
 {
     m_wait.setSingleShot(true);
+    m_wait.setTimerType(Qt::PreciseTimer); // a coarse timer may end the pause early
     connect(&m_wait, &QTimer::timeout, this, [this] {
         if (auto next = std::exchange(m_next, nullptr)) {
             next();
