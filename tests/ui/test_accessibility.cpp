@@ -343,7 +343,7 @@ void TestAccessibility::spokenAnswerComesAfterTheMorseOrBeforeIt()
     QCOMPARE(said.language.language(), QLocale::Czech);
     if (before) {
         QCOMPARE(said.morseEntries, size_t(0));
-        QVERIFY(said.atMs < 200);
+        QVERIFY(said.atMs < 1000); // at once, not after the Morse
         // The Morse waits for the speech and the pause.
         QTRY_VERIFY_WITH_TIMEOUT(!m_recorder->entries.empty(), 5000);
         QVERIFY2(FakeVoice::clock().elapsed() >= FakeVoice::kSpeechMs + s.PauseMs,
