@@ -15,6 +15,7 @@ packages=(
     clang libclang-rt-14-dev ccache
     bsdgames ebook2cw morse2ascii lintian
     qt6-serialport-dev librtmidi-dev jackd2 cwdaemon cw tlf tmux
+    qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng at-spi2-core python3-pyatspi dbus xdotool
 )
 
 missing=()

@@ -24,9 +24,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "a11y/Announcer.h"
+#include "a11y/SpokenAnswers.h"
+#include "core/band/QrmStation.h"
 #include "core/paths/ProgramPaths.h"
+#include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/NastaveniProgramu.h"
+#include "core/tables/Zapis.h"
 #include "core/text/Cp1250.h"
+#include "core/tone/SoundOutput.h"
 #include "dialogs/MessageBox.h"
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
@@ -468,7 +474,16 @@ void TMainForm::NovaOtazka()
     const bool poslech = Ovladac<QCheckBox>(this, "checkZkouseniPoslechem")->isChecked();
     if (poslech && !Zkouseni.DoMorse) {
         otazka->setText(QStringLiteral("???"));
-        Zapipat(Ovladac<QToolButton>(this, "buttonZkouseniPrehrat"));
+        // The question's Morse, and its answer spoken after or before it when the user wants that.
+        const std::string& text = Zkouseni.Otazka().Otazka;
+        const std::string kod = ZkouseniQKody
+            ? PlainToNotation(text, NastaveniProgramu.StandardniTecka, NastaveniProgramu.StandardniCarka)
+            : StandardniZapis(text, NastaveniProgramu);
+        const auto ms = static_cast<int>(BuildSchedule(kod, NastaveniProgramu, SoundOutput::kStreamRate).totalLength
+                                         * 1000 / SoundOutput::kStreamRate);
+        SpokenAnswers::Of(tabZkouseni)->Present(Zkouseni.Otazka().Odpoved, ms, [this] {
+            Zapipat(Ovladac<QToolButton>(this, "buttonZkouseniPrehrat"));
+        });
     } else {
         otazka->setText(FromCp1250Raw(Zkouseni.Otazka().Otazka));
     }
@@ -485,6 +500,7 @@ void TMainForm::ZkouseniVyhodnotOdpoved(QObject* Sender)
     if (ZkouseniBezi != 2 || Zkouseni.Otazky.empty()) {
         return;
     }
+    SpokenAnswers::Of(tabZkouseni)->Stop();
     bool dobre = false;
     int tlacitko = -1;
     for (int i = 0; i < 5; ++i) {
@@ -513,6 +529,10 @@ void TMainForm::ZkouseniVyhodnotOdpoved(QObject* Sender)
     Uspesnost = SpoctiUspesnost(Zkouseni.Spravne, Zkouseni.Zodpovezeno);
     Ovladac<QLabel>(this, "labelUspesnostN")->setText(TextUspesnosti(Uspesnost));
     Ovladac<QProgressBar>(this, "gaugeUspesnost")->setValue(Uspesnost);
+    if (dobre) {
+        auto* skore = Ovladac<QLabel>(this, "labelUspesnostN");
+        Announce(skore, TranslateString(QStringLiteral("Správně")) + QStringLiteral(". ") + skore->text());
+    }
     NovaOtazka();
 }
 

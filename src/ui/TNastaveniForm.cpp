@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include "Forms.h"
+#include "a11y/SpeechDialog.h"
 #include "band/BandSettingsPage.h"
 #include "speed/SpeedControls.h"
 #include "station/StationPage.h"
@@ -163,6 +164,7 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     PripojVolbuProsignu(this);
     AddBandSettingsPage(this);
     AddSoundStyleOptions(this);
+    AddSpeechSettingsButton(this);
 
     m_rychlostWpm = new SpeedControls(m_ui->spinDelkaTecky, m_ui->tabZvuk);
     if (QBoxLayout* box = LayoutHolding(m_ui->tabZvuk->layout(), m_ui->labelRychlost2))

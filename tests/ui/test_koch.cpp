@@ -226,6 +226,15 @@ void TestKoch::sessionsPlayTheGroupsScoreTheCopyAndOpenLessons()
     const QString aligned = W<QTextEdit>(*m_form, "textKochZarovnani")->toPlainText();
     QVERIFY(aligned.contains(QStringLiteral("Odesláno:")));
     QVERIFY(aligned.contains(QStringLiteral("Opsáno:")));
+    // Not by colour alone: a "^" stands under every column where the copy differs, and only there.
+    const QStringList rows = aligned.split(QLatin1Char('\n'));
+    QCOMPARE(rows.size(), 3);
+    const int labels = static_cast<int>(QStringLiteral("Odesláno: ").size());
+    QCOMPARE(rows[2].count(QLatin1Char('^')), 2);
+    for (int column = labels; column < rows[0].size(); ++column) {
+        const bool differs = column >= rows[1].size() || rows[0][column] != rows[1][column];
+        QCOMPARE(column < rows[2].size() && rows[2][column] == QLatin1Char('^'), differs);
+    }
 
     // Recorded in the progress file under the quiz's name.
     VysledekPostupu progress = NactiPostup(m_folder->path().toStdString() + "koch-postup.txt");

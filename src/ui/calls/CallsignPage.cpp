@@ -15,11 +15,14 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 #include <QChartView>
 #include <algorithm>
 #include <cmath>
 
+#include "a11y/Announcer.h"
+#include "a11y/SpokenAnswers.h"
 #include "calls/CallsCharts.h"
 #include "core/band/BandPlayback.h"
 #include "core/band/QrmStation.h"
@@ -401,8 +404,15 @@ void CallsignPage::PlayCurrent()
     }
     TNastaveniProgramu n = NastaveniProgramu;
     n.DelkaTecky = std::max(1, static_cast<int>(std::lround(DotMsFromWpm(wpm))));
-    m_player->Spust(BuildSchedule(PlainToNotation(text, n.StandardniTecka, n.StandardniCarka), n,
-                                  SoundOutput::kStreamRate));
+    PlaybackSchedule schedule = BuildSchedule(PlainToNotation(text, n.StandardniTecka, n.StandardniCarka), n,
+                                              SoundOutput::kStreamRate);
+    const auto ms = static_cast<int>(schedule.totalLength * 1000 / SoundOutput::kStreamRate);
+    auto play = [this, schedule = std::move(schedule)] { m_player->Spust(schedule); };
+    if (m_run) {
+        SpokenAnswers::Of(this)->Present(text, ms, std::move(play));
+    } else {
+        play(); // the reaction time of the ICR drill runs from the end of the sign
+    }
     ShowStatus();
 }
 
@@ -420,17 +430,28 @@ void CallsignPage::Answer()
     if (!m_run || m_next.isActive())
         return;
     m_player->Zastav();
+    SpokenAnswers::Of(this)->Stop();
     const CallResult& r = m_run->Answer(m_copy->text().toStdString());
     m_copy->clear();
     m_lastFeedback = (r.right ? QStringLiteral("&#10003; ") : QStringLiteral("&#10007; ")) + Html(r.call)
         + QStringLiteral(" &nbsp; ") + (r.right ? QStringLiteral("+") + QString::number(r.points) : MarkedCopy(r));
     m_feedback->setText(m_lastFeedback);
+    AnnounceVerdict(r.right);
     if (m_run->Finished()) {
         Finish();
         return;
     }
     ShowStatus();
     m_next.start(m_pauseMs);
+}
+
+void CallsignPage::AnnounceVerdict(bool right)
+{
+    // The marks of the shown verdict (a tick or a cross, the wrong signs underlined) said in words.
+    QString verdict = QTextDocumentFragment::fromHtml(m_lastFeedback).toPlainText().simplified();
+    verdict.remove(0, verdict.indexOf(QLatin1Char(' ')) + 1);
+    Announce(m_feedback, TranslateString(right ? QStringLiteral("Správně") : QStringLiteral("Chybně"))
+                             + QStringLiteral(": ") + verdict);
 }
 
 void CallsignPage::IcrKey(const QString& text)
@@ -451,6 +472,7 @@ void CallsignPage::IcrKey(const QString& text)
                  : QStringLiteral("<span style=\"color:#c00000;text-decoration:underline\">")
                        + QString(typed).toHtmlEscaped() + QStringLiteral("</span>"));
     m_feedback->setText(m_lastFeedback);
+    AnnounceVerdict(right);
     if (m_icrLeft <= 0) {
         Finish();
         return;
@@ -465,6 +487,7 @@ void CallsignPage::Stop()
     if (!m_running)
         return;
     m_player->Zastav();
+    SpokenAnswers::Of(this)->Stop();
     m_next.stop();
     SetRunning(false);
     m_run.reset();

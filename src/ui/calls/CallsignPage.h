@@ -72,6 +72,7 @@ private:
     void PlayCurrent();
     void Answer();
     void IcrKey(const QString& text);
+    void AnnounceVerdict(bool right);
     void Finish();
     void ShowHistory();
     void ShowResult();

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "TMainForm.h"
+#include "a11y/Announcer.h"
 #include "core/decode/MorseDecoder.h"
 #include "core/keyer/HeardCopy.h"
 #include "core/listen/LiveDecoder.h"
@@ -219,6 +220,7 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
         // What is heard now is a new word after the text already in the box.
         m_oddelit = !m_okno->memoZadani->JePrazdne();
         m_slovoSkoncilo = false;
+        m_ohlaseno = m_okno->memoPreklad->toPlainText();
         m_okno->NastavSmer(false);
         // While listening the indicator shows what the status text would.
         m_stav->hide();
@@ -249,6 +251,7 @@ void DekodovaniZvuku::Poslouchat(bool zapnout)
         UkazStav(decoder->toneHz(), decoder->wpm(), m_znaku > 0 ? m_jistotaSoucet / m_znaku : 0);
         if (!m_okno->PrekladBezi && !m_okno->memoZadani->JePrazdne())
             m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
+        OhlasitPreklad();
         return;
     }
     m_toolPoslouchat->setChecked(zapnout);
@@ -283,8 +286,26 @@ void DekodovaniZvuku::Poslech()
     const bool slovo = Prijmout(*m_capture, *m_decoder);
     m_ukazatel->Nastav(m_decoder->inputLevel(), m_decoder->keyDown(), m_decoder->toneHz(), m_decoder->wpm());
     // The translation follows each finished word; it lets events through, so it comes last.
-    if (slovo && !m_okno->PrekladBezi)
+    if (slovo && !m_okno->PrekladBezi) {
         m_okno->SpustitPrelozit(m_okno->menu("menuPrelozit"));
+        OhlasitPreklad();
+    }
+}
+
+void DekodovaniZvuku::OhlasitPreklad()
+{
+    // What the translation gained since the last time: the words just heard.
+    const QString preklad = m_okno->memoPreklad->toPlainText();
+    qsizetype shoda = 0;
+    while (shoda < preklad.size() && shoda < m_ohlaseno.size() && preklad[shoda] == m_ohlaseno[shoda])
+        ++shoda;
+    // A word heard only in part last time is said whole.
+    if (shoda > 0 && shoda < preklad.size() && !preklad[shoda].isSpace() && !preklad[shoda - 1].isSpace()) {
+        while (shoda > 0 && !preklad[shoda - 1].isSpace())
+            --shoda;
+    }
+    Announce(m_okno->memoPreklad, preklad.mid(shoda));
+    m_ohlaseno = preklad;
 }
 
 bool DekodovaniZvuku::Pripojit(const std::string& notace)

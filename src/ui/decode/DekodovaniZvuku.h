@@ -52,6 +52,7 @@ private:
     bool Prijmout(AudioCapture& capture, LiveDecoder& decoder);
     // Appends heard notation at the end of the source box; true when a word has ended in it.
     bool Pripojit(const std::string& notace);
+    void OhlasitPreklad();
     void UkazStav(double toneHz, double wpm, double jistota);
     // Heard Morse has just been put into the source box.
     void Slyseno();
@@ -73,4 +74,5 @@ private:
     bool m_slovoSkoncilo = false;  // a word gap is heard, its second slash not yet written
     // The source box's text as heard Morse last left it; a translation of just that is a copy as heard.
     std::shared_ptr<const std::string> m_slyseno;
+    QString m_ohlaseno;            // the translation as a screen reader last heard it
 };

@@ -23,6 +23,8 @@
 #include <set>
 
 #include "TMainForm.h"
+#include "a11y/Announcer.h"
+#include "a11y/SpokenAnswers.h"
 #include "core/lang/LanguageName.h"
 #include "core/paths/ProgramPaths.h"
 #include "core/settings/NastaveniProgramu.h"
@@ -168,7 +170,8 @@ KochStranka::KochStranka(TMainForm* form, QWidget* parent)
     QFont pismo = m_opis->font();
     pismo.setFamily(QStringLiteral("DejaVu Sans Mono"));
     pismo.setStyleHint(QFont::Monospace);
-    pismo.setPointSize(14);
+    // Large for reading the copy back, and never smaller than a large system font.
+    pismo.setPointSize(std::max(14, pismo.pointSize()));
     m_opis->setFont(pismo);
     behLayout->addWidget(m_opis, 1);
     auto* behRadek = new QHBoxLayout;
@@ -542,7 +545,15 @@ void KochStranka::Zacni()
         m_form->VytvorGenerator();
     }
     m_opis->clear();
-    m_prehravani->Spust(m_plan.Rozvrh);
+    std::string skupiny;
+    for (const std::vector<std::string>& skupina : m_plan.Skupiny) {
+        skupiny += (skupiny.empty() ? "" : " ");
+        for (const std::string& znak : skupina) {
+            skupiny += znak;
+        }
+    }
+    const auto ms = static_cast<int>(m_plan.Rozvrh.totalLength * 1000 / SoundOutput::kStreamRate);
+    SpokenAnswers::Of(this)->Present(skupiny, ms, [this] { m_prehravani->Spust(m_plan.Rozvrh); });
     NastavStav(true);
     m_opis->setFocus();
 }
@@ -555,6 +566,7 @@ void KochStranka::Zastav()
     // After the last tone the session is whole: the stop only cuts the time to type the last group.
     const bool predcasne = !m_dobeh.isActive();
     const int64_t vzorek = predcasne ? m_prehravani->Uplynulo() : std::numeric_limits<int64_t>::max();
+    SpokenAnswers::Of(this)->Stop();
     m_prehravani->Zastav();
     m_dobeh.stop();
     Vyhodnot(vzorek, predcasne);
@@ -562,6 +574,7 @@ void KochStranka::Zastav()
 
 void KochStranka::Zavri()
 {
+    SpokenAnswers::Of(this)->Stop();
     m_prehravani->Zastav();
     m_dobeh.stop();
     NastavStav(false);
@@ -648,7 +661,8 @@ void KochStranka::Vyhodnot(int64_t vzorek, bool predcasne)
 void KochStranka::UkazVysledek(const std::vector<std::string>& odeslane, const std::vector<std::string>& opsane,
                                const std::vector<KrokZarovnani>& kroky, const HodnoceniKopie& h)
 {
-    // Sent above copied, one column per aligned step, a blank between groups; errors in red.
+    // Sent above copied, one column per aligned step, a blank between groups; errors in red and,
+    // for those who cannot tell the colour, with a "^" under them on a third line.
     std::set<int> zacatky;
     int index = 0;
     for (const std::vector<std::string>& skupina : m_plan.Skupiny) {
@@ -661,6 +675,15 @@ void KochStranka::UkazVysledek(const std::vector<std::string>& odeslane, const s
     QString html = QStringLiteral("<pre style=\"font-family:'DejaVu Sans Mono',monospace\">");
     QString horni = odeslanoNazev.leftJustified(sirkaNazvu).toHtmlEscaped();
     QString dolni = opsanoNazev.leftJustified(sirkaNazvu).toHtmlEscaped();
+    QString znacky(sirkaNazvu, QLatin1Char(' '));
+    // Sent, copied and, when the line has an error, the marks under it.
+    const auto radky = [&] {
+        QString text = horni + QLatin1Char('\n') + dolni;
+        if (znacky.contains(QLatin1Char('^'))) {
+            text += QLatin1Char('\n') + znacky;
+        }
+        return text;
+    };
     int sloupcu = 0;
     const auto bunka = [](const QString& text, int sirka, bool chyba) {
         const QString t = text.leftJustified(sirka).toHtmlEscaped();
@@ -671,13 +694,15 @@ void KochStranka::UkazVysledek(const std::vector<std::string>& odeslane, const s
     for (const KrokZarovnani& k : kroky) {
         if (k.Odeslany > 0 && zacatky.count(k.Odeslany) != 0) {
             if (sloupcu >= 60) {
-                html += horni + QLatin1Char('\n') + dolni + QStringLiteral("\n\n");
+                html += radky() + QStringLiteral("\n\n");
                 horni = QString(sirkaNazvu, QLatin1Char(' '));
                 dolni = horni;
+                znacky = horni;
                 sloupcu = 0;
             } else {
                 horni += QLatin1Char(' ');
                 dolni += QLatin1Char(' ');
+                znacky += QLatin1Char(' ');
                 ++sloupcu;
             }
         }
@@ -687,9 +712,10 @@ void KochStranka::UkazVysledek(const std::vector<std::string>& odeslane, const s
         const bool chyba = k.Druh != DruhKroku::Shoda;
         horni += bunka(a, sirka, chyba);
         dolni += bunka(b, sirka, chyba);
+        znacky += QString(sirka, chyba ? QLatin1Char('^') : QLatin1Char(' '));
         sloupcu += sirka;
     }
-    html += horni + QLatin1Char('\n') + dolni + QStringLiteral("</pre>");
+    html += radky() + QStringLiteral("</pre>");
     m_zarovnani->setHtml(html);
 
     m_uspesnost->setText(TranslateString(QStringLiteral("Úspěšnost")) + QLatin1Char(' ') + QString::number(h.Procenta())
@@ -704,6 +730,8 @@ void KochStranka::UkazVysledek(const std::vector<std::string>& odeslane, const s
     } else {
         m_postup->setText(TranslateString(QStringLiteral("Další lekce se otevře při 90 %.")));
     }
+    Announce(m_uspesnost, m_uspesnost->text() + QStringLiteral(". ") + m_pocty->text() + QStringLiteral(". ")
+                              + m_postup->text());
 
     m_tabulka->setRowCount(static_cast<int>(h.PoZnacich.size()));
     for (int r = 0; r < static_cast<int>(h.PoZnacich.size()); ++r) {

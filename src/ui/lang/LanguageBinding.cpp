@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "a11y/AccessibleNames.h"
 #include "core/lang/TSETranslator.h"
 #include "lang/LanguageEditor.h"
 #include "platform/Texts.h"
@@ -252,4 +253,5 @@ void Translate(TSETranslator& translator)
     translator.Translate([&translator](const std::string& path, const std::string& value) {
         ApplyTranslation(translator, path, value);
     });
+    ApplyAccessibleNamesEverywhere();
 }
