@@ -40,6 +40,12 @@ grep -q ":$hexport " /proc/net/udp || fail "the server did not open port $port"
 grep -q '^reply hcq ' "$work/replies" || fail "no reply for the CQ: $(cat "$work/replies")"
 grep -q '^reply hrpt ' "$work/replies" || fail "no reply for the report: $(cat "$work/replies")"
 
+# The reply comes when the last element ends; PTT drops its tail later. Wait for it before the next part.
+for _ in $(seq 100); do
+    [[ "$(tail -n 1 "$work/line.txt")" == "ptt 0 "* ]] && break
+    sleep 0.02
+done
+
 # An abort in the middle of a long message, once its keying has begun: keying stops, no reply.
 lines_before=$(wc -l <"$work/line.txt")
 "$client" "$port" 'send:\ehlong' 'send:PARIS PARIS PARIS PARIS PARIS PARIS' || fail "the client failed"
