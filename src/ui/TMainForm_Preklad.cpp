@@ -336,7 +336,7 @@ void TMainForm::PrelozitZPipovky(QObject* Sender)
     const Tabulka qkody = QKody;
     // Heard Morse in the source box is copied as an operator writes it; any other is translated.
     const bool slyseno = doOkna && ZdrojJeSlyseny && ZdrojJeSlyseny(text);
-    const std::optional<Tabulka> prosigny = slyseno ? ProsignyProSlyseny(nastaveni) : ProsignyProPreklad(nastaveni);
+    const std::optional<Tabulka> prosigny = slyseno ? ProsignyProSlyseny(nastaveni, abeceda) : ProsignyProPreklad(nastaveni);
 
     PrekladZacina();
     PrekladBezi = true;

@@ -13,6 +13,7 @@
 #include "../core/support/MorseSignal.h"
 #include "TMainForm.h"
 #include "core/keyer/HeardCopy.h"
+#include "core/prosign/Prosigny.h"
 #include "core/tone/TToneGen.h"
 #include "core/settings/OwnSettings.h"
 #include "decode/DekodovaniZvuku.h"
@@ -131,21 +132,28 @@ void TestDekodovani::recordingThroughTheMenuIsTranslated()
 void TestDekodovani::heardMorseIsCopiedAsHeard_data()
 {
     QTest::addColumn<bool>("asHeard");     // the style's setting
+    QTest::addColumn<bool>("prosigns");    // prosigns turned on
     QTest::addColumn<bool>("edited");      // the user changes the source box afterwards
     QTest::addColumn<QString>("copy");     // the result box exactly, or (ending in "…") its start
-    QTest::newRow("copied as heard") << true << false << QStringLiteral("CQ DE OK1RAV QTH PRAHA <AR>");
-    QTest::newRow("style off: the translator's reading") << false << false << QStringLiteral("Cq de ok1rav QTH (…");
-    QTest::newRow("edited: the translator's reading") << true << true << QStringLiteral("Cq de ok1rav QTH (…");
+    QTest::newRow("copied as heard") << true << false << false << QStringLiteral("CQ DE OK1RAV QTH PRAHA +");
+    QTest::newRow("copied as heard, prosigns on") << true << true << false
+                                                  << QStringLiteral("CQ DE OK1RAV QTH PRAHA <AR>");
+    QTest::newRow("style off: the translator's reading") << false << false << false
+                                                         << QStringLiteral("Cq de ok1rav QTH (…");
+    QTest::newRow("edited: the translator's reading") << true << false << true << QStringLiteral("Cq de ok1rav QTH (…");
 }
 
 // A recording (and so what Listen hears) goes into the result box as an operator copies it: capitals,
-// the prosign in angle brackets, no Q-code meaning; a source the user changed is translated as usual.
+// no Q-code meaning, the prosign in angle brackets when prosigns are on; a source the user changed
+// is translated as usual.
 void TestDekodovani::heardMorseIsCopiedAsHeard()
 {
     QFETCH(bool, asHeard);
+    QFETCH(bool, prosigns);
     QFETCH(bool, edited);
     QFETCH(QString, copy);
     VlastniNastaveni.SetBool(kHeardCopySection, kHeardCopyKey, asHeard, true);
+    VlastniNastaveni.SetBool(kProsignSection, kProsignKey, prosigns, false);
     const QString wav = m_folder->file(QStringLiteral("qth.wav"));
     WriteWav(wav, Signal("CQ DE OK1RAV QTH PRAHA +", 6));
     FileDialog::setNextAnswer(wav);

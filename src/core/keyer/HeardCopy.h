@@ -24,6 +24,11 @@ TNastaveniProgramu HeardCopySettings(const TNastaveniProgramu& settings);
 // Every letter of the Windows-1250 text made a capital, accented letters included.
 void HeardCopyCase(std::string& text);
 
+// The prosigns whose codes stand for no character of the alphabet (SK, BK, HH...). A copy as heard
+// always writes these in angle brackets; codes that are also characters (-...- is "=") read as the
+// characters unless the user turned prosigns on.
+Tabulka ProsignsBeyondAlphabet(const Tabulka& prosigns, const Tabulka& alphabet);
+
 // Heard notation as an operator copies it. `prosigny` (a prosign table, "<AR>" and its code) reads
 // those codes as the prosigns; nothing when cancelled.
 std::optional<std::string> TranslateHeard(std::string_view notation, const Tabulka& abeceda, const Tabulka* prosigny,

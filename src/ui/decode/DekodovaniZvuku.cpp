@@ -126,7 +126,7 @@ std::vector<std::string> DekodovaniZvuku::KodyPrekladu() const
     std::vector<std::string> kody;
     for (const TRadekTabulky& radek : m_okno->Abeceda.Radky)
         kody.push_back(radek[1]);
-    if (const std::optional<Tabulka> prosigny = ProsignyProSlyseny(NastaveniProgramu)) {
+    if (const std::optional<Tabulka> prosigny = ProsignyProSlyseny(NastaveniProgramu, m_okno->Abeceda)) {
         for (const TRadekTabulky& radek : prosigny->Radky)
             kody.push_back(radek[1]);
     }

@@ -135,7 +135,7 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     TNastaveniProgramu settings = NastaveniProgramu;
     settings.DelkaTecky = static_cast<int>(std::lround(DotMs()));
     m_decoder = std::make_unique<KeyDecoder>(settings);
-    m_prosigny = ProsignyProSlyseny(NastaveniProgramu);
+    m_prosigny = ProsignyProSlyseny(NastaveniProgramu, m_host.abeceda != nullptr ? *m_host.abeceda : Tabulka{});
     m_dotKey = ReadKey("KlavesaTecky", kDefaultDot);
     m_dashKey = ReadKey("KlavesaCarky", kDefaultDash);
 

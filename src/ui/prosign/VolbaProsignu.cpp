@@ -79,11 +79,13 @@ Tabulka NactiProsigny(const TNastaveniProgramu& nastaveni)
     return tabulka;
 }
 
-std::optional<Tabulka> ProsignyProSlyseny(const TNastaveniProgramu& nastaveni)
+std::optional<Tabulka> ProsignyProSlyseny(const TNastaveniProgramu& nastaveni, const Tabulka& abeceda)
 {
-    if (CopyAsHeard(VlastniNastaveni))
+    if (ProsignyZapnuty(VlastniNastaveni))
         return NactiProsigny(nastaveni);
-    return ProsignyProPreklad(nastaveni);
+    if (CopyAsHeard(VlastniNastaveni))
+        return ProsignsBeyondAlphabet(NactiProsigny(nastaveni), abeceda);
+    return std::nullopt;
 }
 
 void PripojVolbuProsignu(QDialog* nastaveni)

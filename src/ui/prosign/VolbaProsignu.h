@@ -12,8 +12,9 @@ class QDialog;
 std::optional<Tabulka> ProsignyProPreklad(const TNastaveniProgramu& nastaveni);
 // The prosign table whether prosigns are on or not.
 Tabulka NactiProsigny(const TNastaveniProgramu& nastaveni);
-// For heard Morse: copied as heard, the prosigns always read as prosigns; otherwise as translated.
-std::optional<Tabulka> ProsignyProSlyseny(const TNastaveniProgramu& nastaveni);
+// For heard Morse: with prosigns on, every prosign; copied as heard with prosigns off, those whose
+// codes are no character of the alphabet (-...- stays "="); otherwise none.
+std::optional<Tabulka> ProsignyProSlyseny(const TNastaveniProgramu& nastaveni, const Tabulka& abeceda);
 
 // Adds the check boxes "checkProsigny" and "checkOpisJakoSlyseny" (heard Morse copied as an operator
 // writes it) to the settings dialog's translation page. Each shows its setting when the dialog opens,

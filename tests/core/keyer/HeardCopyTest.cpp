@@ -60,6 +60,18 @@ TEST_F(HeardCopyTest, CapitalsNoQCodeMeaningsProsignsInBrackets)
     }
 }
 
+// With prosigns off, codes that are also characters read as the characters, as an operator copies
+// -...- as "="; the prosigns that stand for no character keep their brackets.
+TEST_F(HeardCopyTest, ProsignsOffKeepTheCharactersTheirCodesStandFor)
+{
+    const Tabulka beyond = ProsignsBeyondAlphabet(m_prosigny, m_abeceda);
+    ASSERT_FALSE(beyond.Radky.empty());
+    ASSERT_LT(beyond.Radky.size(), m_prosigny.Radky.size());
+    const std::string notation = Notation("rst 599 <BT> name jan <KN> tu <SK>");
+    EXPECT_EQ(Cp1250ToUtf8(TranslateHeard(notation, m_abeceda, &beyond, m_settings).value_or("?")),
+              "RST 599 = NAME JAN ( TU <SK>");
+}
+
 TEST_F(HeardCopyTest, TheTranslatorKeepsItsOwnReading)
 {
     // The same code through the translator: the Q-code's meaning inserted, the rest in small letters.
