@@ -346,10 +346,15 @@ void TestPileup::qsoKeyedWithTheKeyingWindow()
     QCOMPARE(runnerSent(), station.call + " 599 001");
     wait(6000);
     QCOMPARE(m_page->simulator()->State(id), StationState::Exchanged);
+    // Copied into the fields as an operator types them; the keyed TU logs the QSO.
+    W<QLineEdit>(*form, "editPileupCall")->setText(QString::fromStdString(station.call));
+    W<QLineEdit>(*form, "editPileupExch")->setText(QString::fromStdString(station.exchange));
     keyText("TU");
     QCOMPARE(heard.size(), 3);
     wait(500);
     QCOMPARE(m_page->simulator()->State(id), StationState::Done);
+    QCOMPARE(W<QTableWidget>(*form, "tablePileupDenik")->rowCount(), 1);
+    QCOMPARE(W<QTableWidget>(*form, "tablePileupDenik")->item(0, 2)->text(), QString::fromStdString(station.call));
     okno->close();
     QTRY_VERIFY(form->RucniOkno == nullptr);
     m_page->Close();

@@ -572,7 +572,23 @@ void PileupPage::Send(const std::string& text)
 
 void PileupPage::SendKeyed(const QString& text)
 {
-    Send(ToCp1250(ContestText(text).simplified()));
+    const std::string message = ToCp1250(ContestText(text).simplified());
+    Send(message);
+    if (!m_running) {
+        return;
+    }
+    // Keyed messages count as the function keys' do: a report is the exchange sent, and a TU after
+    // it logs what the fields hold.
+    const MessageFields fields = Fields();
+    const OperatorMeaning meaning = ReadOperatorText(message, fields.myCall);
+    if (meaning.report) {
+        m_exchangeSent = true;
+        if (m_rst->text().isEmpty()) {
+            m_rst->setText(QStringLiteral("599"));
+        }
+    } else if (meaning.thanks && m_exchangeSent && !fields.call.empty() && !m_exch->text().trimmed().isEmpty()) {
+        LogQsoNow();
+    }
 }
 
 void PileupPage::Press(MessageKey key)
