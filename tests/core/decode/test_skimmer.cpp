@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "../support/MorseSignal.h"
+#include "core/band/BandConditions.h"
 #include "core/decode/ChannelFilterBank.h"
 #include "core/decode/Skimmer.h"
+#include "core/pileup/PileupBandModel.h"
 
 namespace ms = morse_signal;
 
@@ -28,13 +31,14 @@ struct Station
     double fadeDb = 0;     // QSB of this depth
 };
 
-// The stations keyed at once, each with the same power, in white noise: `snrDb` is each station's
-// power over the noise power in 3 kHz.
-std::vector<float> Band(const std::vector<Station>& stations, double snrDb, unsigned seed, double seconds = 0)
+// The stations keyed at once, each with the same amplitude; `fade` (station, samples, first sample)
+// may scale each one's samples before they are mixed.
+using Fade = std::function<void(size_t, std::vector<float>&, size_t)>;
+std::vector<float> Keyed(const std::vector<Station>& stations, double amplitude, double seconds, const Fade& fade = {})
 {
-    const double amplitude = 0.1;
     std::vector<float> mix(static_cast<size_t>(seconds * kRate), 0.0f);
-    for (const Station& s : stations) {
+    for (size_t n = 0; n < stations.size(); ++n) {
+        const Station& s = stations[n];
         ms::Options o;
         o.rate = kRate;
         o.wpm = s.wpm;
@@ -45,18 +49,56 @@ std::vector<float> Band(const std::vector<Station>& stations, double snrDb, unsi
         o.fadeDepthDb = s.fadeDb;
         o.fadeHz = 0.15 + 0.01 * s.hz / 100;
         const auto start = static_cast<size_t>(s.startSeconds * kRate);
-        const auto samples = ms::Render(ms::Tones(ms::Notation(s.text), o), o);
+        auto samples = ms::Render(ms::Tones(ms::Notation(s.text), o), o);
+        if (fade)
+            fade(n, samples, start);
         if (mix.size() < start + samples.size())
             mix.resize(start + samples.size(), 0.0f);
         for (size_t i = 0; i < samples.size(); ++i)
             mix[start + i] += samples[i];
     }
+    return mix;
+}
+
+// The stations in white noise: `snrDb` is each station's power over the noise power in 3 kHz.
+std::vector<float> Band(const std::vector<Station>& stations, double snrDb, unsigned seed, double seconds = 0)
+{
+    const double amplitude = 0.1;
+    std::vector<float> mix = Keyed(stations, amplitude, seconds);
     const double noiseIn3k = amplitude * amplitude / 2 / std::pow(10.0, snrDb / 10);
     std::normal_distribution<double> noise(0.0, std::sqrt(noiseIn3k * (kRate / 2.0) / 3000.0));
     std::mt19937 random(seed);
     for (float& s : mix)
         s += static_cast<float>(noise(random));
     return mix;
+}
+
+// The stations through the band model over 3 kHz: each fades on its own path, and the band adds its
+// noise (the conditions' SNR is each station's over the noise in 3 kHz) and static crashes.
+std::vector<float> ModelBand(const std::vector<Station>& stations, BandConditions conditions, unsigned seed,
+                             double seconds = 0)
+{
+    conditions.enabled = true;
+    conditions.bandwidthHz = 3000;
+    PileupBandModel band(conditions, kRate, 1550, seed);
+    std::vector<float> mix = Keyed(stations, 1, seconds, [&](size_t n, std::vector<float>& samples, size_t start) {
+        band.Fade(static_cast<int>(n), samples.data(), samples.size(), static_cast<int64_t>(start));
+    });
+    band.Finish(mix.data(), mix.size(), 0);
+    return mix;
+}
+
+// Moderate QSB and static crashes, each station 5 dB over the noise in 3 kHz. Deeper QSB (6 dB and
+// more of the model's fading) costs the skimmer more than one of the ten.
+BandConditions FadingAndStatic()
+{
+    BandConditions c;
+    c.snrDb = 5;
+    c.qsbDepthDb = 4;
+    c.qsbRate = 0.2;
+    c.qrnRate = 1;
+    c.qrnLevelDb = 0;
+    return c;
 }
 
 std::vector<SkimmedSignal> Skim(const std::vector<float>& samples, size_t block = 1600,
@@ -165,14 +207,21 @@ TEST(SignalListText, ALineEachByPitch)
     EXPECT_EQ(SignalListText({}), "");
 }
 
-class TenSignals : public ::testing::TestWithParam<double>
+struct TenSignalsCase
+{
+    const char* name;
+    double fadeDb;      // QSB of the tests' own generator
+    bool bandModel;     // through the band model with FadingAndStatic() instead
+};
+
+class TenSignals : public ::testing::TestWithParam<TenSignalsCase>
 {
 };
 
 TEST_P(TenSignals, AtLeastNineDecoded)
 {
     // Ten stations at random pitches at least 80 Hz apart, 15-35 WPM, each 5 dB over the noise in
-    // 3 kHz, with QSB of the given depth (each at its own rate).
+    // 3 kHz, with QSB of the given depth (each at its own rate), or faded and crackling on the band model.
     std::mt19937 random(29);
     std::vector<Station> stations;
     while (stations.size() < 10) {
@@ -185,10 +234,10 @@ TEST_P(TenSignals, AtLeastNineDecoded)
         s.hz = hz;
         s.wpm = 15 + static_cast<double>(random() % 21);
         s.startSeconds = static_cast<double>(random() % 20) / 10;
-        s.fadeDb = GetParam();
+        s.fadeDb = GetParam().fadeDb;
         stations.push_back(s);
     }
-    const auto signals = Skim(Band(stations, 5, 3));
+    const auto signals = Skim(GetParam().bandModel ? ModelBand(stations, FadingAndStatic(), 3) : Band(stations, 5, 3));
     int good = 0;
     std::string misread;
     for (const Station& s : stations) {
@@ -219,10 +268,10 @@ TEST_P(TenSignals, AtLeastNineDecoded)
     EXPECT_LT(*std::min_element(confidences.begin(), confidences.end()), 0.99f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Skimmer, TenSignals, ::testing::Values(0.0, 10.0),
-                         [](const ::testing::TestParamInfo<double>& info) {
-                             return info.param > 0 ? std::string("WithQsb") : std::string("Steady");
-                         });
+INSTANTIATE_TEST_SUITE_P(Skimmer, TenSignals,
+                         ::testing::Values(TenSignalsCase {"Steady", 0, false}, TenSignalsCase {"WithQsb", 10, false},
+                                           TenSignalsCase {"FadingAndStaticOnTheBandModel", 0, true}),
+                         [](const ::testing::TestParamInfo<TenSignalsCase>& info) { return std::string(info.param.name); });
 
 TEST(Skimmer, FollowsADriftingSignal)
 {
@@ -276,9 +325,16 @@ TEST(Skimmer, ReportsNoCarrierAndNoNoise)
         const char* name;
         double onSeconds;    // the carrier's on and off lengths; 0: no carrier
         double offSeconds;
+        double crashesPerSecond;     // > 0: the band model's noise with its static crashes instead
+        double crashDb;
     };
-    for (const Case& c : {Case {"noise", 0, 0}, Case {"steady carrier", 30, 0}, Case {"slow on and off", 2.5, 2}}) {
-        std::vector<float> samples = Band({}, 5, 11, 30);
+    for (const Case& c : {Case {"noise", 0, 0, 0, 0}, Case {"steady carrier", 30, 0, 0, 0},
+                          Case {"slow on and off", 2.5, 2, 0, 0}, Case {"band noise and crashes", 0, 0, 1, 0},
+                          Case {"band noise and frequent loud crashes", 0, 0, 3, 6}}) {
+        BandConditions conditions = FadingAndStatic();
+        conditions.qrnRate = c.crashesPerSecond;
+        conditions.qrnLevelDb = c.crashDb;
+        std::vector<float> samples = c.crashesPerSecond > 0 ? ModelBand({}, conditions, 11, 30) : Band({}, 5, 11, 30);
         for (size_t i = 0; c.onSeconds > 0 && i < samples.size(); ++i) {
             const double t = static_cast<double>(i) / kRate;
             if (std::fmod(t, c.onSeconds + c.offSeconds) < c.onSeconds)
