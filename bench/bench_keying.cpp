@@ -97,6 +97,20 @@ int main(int argc, char** argv)
     }
     SDL_PauseAudioDevice(device, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));   // both streams settle
+    // A capture stream can take seconds to deliver its first block; what it misses would be
+    // counted as tones lost.
+    for (int waited = 0;; waited += 50) {
+        {
+            std::lock_guard lock(capture.mutex);
+            if (capture.samples.size() >= static_cast<size_t>(kRate / 10))
+                break;
+        }
+        if (waited >= 10000) {
+            std::fprintf(stderr, "bench_keying: the null sink's monitor delivers nothing\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 
     // Presses of 30-250 ms with gaps of 60-400 ms, as a hand keys.
     std::mt19937 random(11);
