@@ -13,6 +13,7 @@
 
 #include "RucniOkno.h"
 #include "TMainForm.h"
+#include "core/settings/SoundStyle.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/settings/OwnSettings.h"
 #include "core/tone/TToneGen.h"
@@ -407,7 +408,7 @@ void TestKlicovani::controlsSetSpeedToneAndVolume()
     QCOMPARE(volume, 0x7FFF7FFFu);
     QCOMPARE(VlastniNastaveni.GetInt("Klicovani", "Wpm", 0, 0, 60), 30);
     QCOMPARE(VlastniNastaveni.GetInt("Klicovani", "Ton", 0, 0, 2000), 900);
-    QCOMPARE(VlastniNastaveni.GetInt("Zvuk", "Hlasitost", 100, 0, 100), 50);
+    QCOMPARE(VlastniNastaveni.GetInt(kSoundStyleSection, "Hlasitost", 100, 0, 100), 50);
     TToneGen::SetMasterVolume(100);
 }
 

@@ -18,6 +18,6 @@ struct SoundStyle
     int EdgeMs() const { return softEdges ? kEdgeMs : 0; }
 };
 
-inline constexpr std::string_view kSoundStyleSection = "Zvuk";
+inline constexpr std::string_view kSoundStyleSection = "SoundStyle";
 SoundStyle ReadSoundStyle(const OwnSettings& settings);
 void WriteSoundStyle(OwnSettings& settings, const SoundStyle& style);
