@@ -79,16 +79,7 @@ void CallsCharts::Show(const std::vector<CallRunRecord>& runs, const std::vector
     score->attachAxis(scoreAxis);
     speed->attachAxis(time);
     speed->attachAxis(speedAxis);
-    // A single run still gets a readable axis around it.
-    const qint64 margin = std::max<qint64>(60000, (last - first) / 20);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const QDateTime from = QDateTime::fromMSecsSinceEpoch((first == 0 ? now : first) - margin);
-    const QDateTime to = QDateTime::fromMSecsSinceEpoch((last == 0 ? now : last) + margin);
-    time->setRange(from, to);
-    const qint64 span = from.msecsTo(to);
-    time->setFormat(span < 3600 * 1000         ? QStringLiteral("hh:mm:ss")
-                        : span < 24 * 3600 * 1000 ? QStringLiteral("hh:mm")
-                                                  : QStringLiteral("d.M."));
+    SetTimeSpan(time, first, last);
 
     // Reaction time per character.
     chart = m_icr->chart();

@@ -114,13 +114,5 @@ void PileupCharts::ShowScores(const std::vector<PileupResult>& results)
     }
     score->setRange(0, NiceTop(top));
     score->applyNiceNumbers();
-    const qint64 margin = std::max<qint64>(60000, (to - from) / 20);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const QDateTime start = QDateTime::fromMSecsSinceEpoch((from == 0 ? now : from) - margin);
-    const QDateTime end = QDateTime::fromMSecsSinceEpoch((to == 0 ? now : to) + margin);
-    time->setRange(start, end);
-    const qint64 span = start.msecsTo(end);
-    time->setFormat(span < 3600 * 1000 ? QStringLiteral("hh:mm:ss")
-                        : span < 24 * 3600 * 1000 ? QStringLiteral("hh:mm")
-                                                  : QStringLiteral("d.M."));
+    SetTimeSpan(time, from, to);
 }

@@ -3,7 +3,10 @@
 #include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
 #include <QLegend>
+#include <algorithm>
 
 QChartView* NewChartView(QWidget* parent, const char* name, int minimumHeight, bool legend)
 {
@@ -26,4 +29,17 @@ void ClearChart(QChart* chart)
         chart->removeAxis(axis);
         delete axis;
     }
+}
+
+void SetTimeSpan(QDateTimeAxis* axis, qint64 firstMs, qint64 lastMs)
+{
+    const qint64 margin = std::max<qint64>(60000, (lastMs - firstMs) / 20);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch((firstMs == 0 ? now : firstMs) - margin);
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch((lastMs == 0 ? now : lastMs) + margin);
+    axis->setRange(from, to);
+    const qint64 span = from.msecsTo(to);
+    axis->setFormat(span < 3600 * 1000 ? QStringLiteral("hh:mm:ss")
+                        : span < 24 * 3600 * 1000 ? QStringLiteral("hh:mm")
+                                                  : QStringLiteral("d.M."));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QChart;
 class QChartView;
+class QDateTimeAxis;
 class QWidget;
 
 // The look every trainer's charts share: antialiased, small margins, a legend below (or none).
@@ -9,3 +12,7 @@ QChartView* NewChartView(QWidget* parent, const char* name, int minimumHeight, b
 
 // Empties a chart before it is drawn anew: its series and its axes go.
 void ClearChart(QChart* chart);
+
+// A time axis over the results from firstMs to lastMs (0: none yet, then now), with a margin that
+// gives a single result a readable axis, labelled in the units its span needs.
+void SetTimeSpan(QDateTimeAxis* axis, qint64 firstMs, qint64 lastMs);
