@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     generator.SetLoop(false);
     generator.Prepare();
     TToneGen::KeepOutputOpen(true);   // as the keying window does
+    generator.Preload();
 
     // The null sink's monitor, with short fragments so that what it hears arrives soon.
     setenv("PULSE_SOURCE", "cap.monitor", 1);
@@ -155,9 +156,9 @@ int main(int argc, char** argv)
         tones.back().second = last + 1;
     if (tones.size() != downs.size()) {
         std::fprintf(stderr, "bench_keying: %zu presses, %zu tones heard\n", downs.size(), tones.size());
-        for (size_t i = 0; i < tones.size() && i < 20; ++i)
+        for (size_t i = 0; i < tones.size(); ++i)
             std::fprintf(stderr, "  heard %.1f-%.1f ms\n", tones[i].first * 1000.0 / kRate, tones[i].second * 1000.0 / kRate);
-        for (size_t i = 0; i < downs.size() && i < 10; ++i)
+        for (size_t i = 0; i < downs.size(); ++i)
             std::fprintf(stderr, "  keyed %.1f-%.1f ms\n", (downs[i] - downs[0]) / 1000.0, (ups[i] - downs[0]) / 1000.0);
         return 1;
     }

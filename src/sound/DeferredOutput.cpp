@@ -42,6 +42,13 @@ void DeferredOutput::KeepOpen(bool keep)
         m_output->KeepOpen(false);
 }
 
+void DeferredOutput::Preload(const uint8_t* image, size_t size, uint64_t id)
+{
+    // Readying alone opens nothing: an output not yet made converts at its first play.
+    if (m_output)
+        m_output->Preload(image, size, id);
+}
+
 bool DeferredOutput::Ready()
 {
     return Opened().Ready();

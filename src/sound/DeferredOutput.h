@@ -24,6 +24,7 @@ public:
     int64_t SampleAt(int64_t steadyMicros) const override;
     void StopAt(int64_t sample) override;
     void KeepOpen(bool keep) override;
+    void Preload(const uint8_t* image, size_t size, uint64_t id) override;
     bool Ready() override;
 
     bool IsOpen() const { return m_output != nullptr; }

@@ -47,9 +47,11 @@ void DevicePlayer::Render(void* self, int16_t* frames, int count)
 
 void DevicePlayer::NoteCallback()
 {
-    const int64_t ahead = m_mixer.Position() - m_clock() * kStreamRate / 1000000;
+    const int64_t at = m_clock();
+    const int64_t ahead = m_mixer.Position() - at * kStreamRate / 1000000;
     const uint64_t n = m_callbacks.load(std::memory_order_relaxed);
     m_ahead[n % kAheadKept].store(ahead, std::memory_order_relaxed);
+    m_aheadAt[n % kAheadKept].store(at, std::memory_order_relaxed);
     m_callbacks.store(n + 1, std::memory_order_release);
 }
 
@@ -63,9 +65,12 @@ int64_t DevicePlayer::SampleAt(int64_t steadyMicros) const
             return ClosedClock(steadyMicros);
         return m_mixer.Position() + std::max<int64_t>(0, ClosedClock(steadyMicros) - ClosedClock(m_clock()));
     }
-    int64_t ahead = std::numeric_limits<int64_t>::min();
-    for (uint64_t i = 0; i < std::min<uint64_t>(n, kAheadKept); ++i)
-        ahead = std::max(ahead, m_ahead[i].load(std::memory_order_relaxed));
+    const size_t kept = static_cast<size_t>(std::min<uint64_t>(n, kAheadKept));
+    const int64_t newest = m_aheadAt[(n - 1) % kAheadKept].load(std::memory_order_relaxed);
+    int64_t ahead = m_ahead[(n - 1) % kAheadKept].load(std::memory_order_relaxed);
+    for (size_t i = 0; i < kept; ++i)
+        if (m_aheadAt[i].load(std::memory_order_relaxed) >= newest - kAheadWindowMicros)
+            ahead = std::max(ahead, m_ahead[i].load(std::memory_order_relaxed));
     return steadyMicros * kStreamRate / 1000000 + ahead;
 }
 
@@ -208,10 +213,7 @@ void DevicePlayer::Watch()
 
 void DevicePlayer::Play(const uint8_t* image, size_t size, uint64_t id, bool loop, bool wait, int64_t start)
 {
-    if (!m_cached || m_cachedId != id || id == 0) {
-        m_cached = std::make_shared<const std::vector<int16_t>>(ConvertToStream(image, size));
-        m_cachedId = id;
-    }
+    const StreamMixer::Frames frames = Converted(image, size, id);
     const uint64_t token = ++m_nextToken;
     {
         std::lock_guard lock(m_deviceMutex);
@@ -219,17 +221,35 @@ void DevicePlayer::Play(const uint8_t* image, size_t size, uint64_t id, bool loo
         m_lastPlay = now;
         // A device that opens now starts only once the sound is in place, so that it is not late.
         const bool opened = !m_open.load() && OpenPaused(now);
-        m_mixer.Schedule(m_cached, start, loop, token);
+        m_mixer.Schedule(frames, start, loop, token);
         if (opened)
             Start();
     }
     if (!wait || loop)
         return;
     // Until the image has ended, or a little longer if the device stalls.
-    const auto frames = static_cast<int64_t>(m_cached->size() / 2);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(frames * 1000 / kStreamRate + 2000);
+    const auto count = static_cast<int64_t>(frames->size() / 2);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(count * 1000 / kStreamRate + 2000);
     while (m_mixer.Active(token) && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+const StreamMixer::Frames& DevicePlayer::Converted(const uint8_t* image, size_t size, uint64_t id)
+{
+    if (id != 0)
+        for (const Cached& c : m_cached)
+            if (c.id == id && c.frames)
+                return c.frames;
+    Cached& slot = m_cached[m_nextCached];
+    m_nextCached = (m_nextCached + 1) % m_cached.size();
+    slot.id = id;
+    slot.frames = std::make_shared<const std::vector<int16_t>>(ConvertToStream(image, size));
+    return slot.frames;
+}
+
+void DevicePlayer::Preload(const uint8_t* image, size_t size, uint64_t id)
+{
+    Converted(image, size, id);
 }
 
 int64_t DevicePlayer::LastStart() const

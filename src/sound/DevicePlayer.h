@@ -53,6 +53,7 @@ public:
     int64_t SampleAt(int64_t steadyMicros) const override;
     void StopAt(int64_t sample) override;
     void KeepOpen(bool keep) override;
+    void Preload(const uint8_t* image, size_t size, uint64_t id) override;
     bool Ready() override;
     bool ReadVolume(uint32_t& word, bool& separate) override;
     void SetVolume(uint32_t word) override;
@@ -95,14 +96,26 @@ private:
     std::vector<int16_t> m_scratch;
 
     StreamMixer m_mixer;
-    uint64_t m_cachedId = 0;            // the last image converted, kept for the next play of it
-    StreamMixer::Frames m_cached;
+    // The images converted last, kept for their next plays: the straight key's long tone stays
+    // ready while its short falls come and go.
+    const StreamMixer::Frames& Converted(const uint8_t* image, size_t size, uint64_t id);
+    struct Cached
+    {
+        uint64_t id = 0;
+        StreamMixer::Frames frames;
+    };
+    std::array<Cached, 4> m_cached {};
+    size_t m_nextCached = 0;
     uint64_t m_nextToken = 0;
 
-    // How far ahead of the steady clock each recent callback left the stream (samples); the
-    // largest of them is where a sound meant for now can still start.
+    // How far ahead of the steady clock each recent callback left the stream (samples), and when
+    // (µs); the largest of those of the last moments is where a sound meant for now can still
+    // start. Only the last moments: after the server held the stream back, what it was ahead
+    // before no longer holds.
     static constexpr size_t kAheadKept = 128;
+    static constexpr int64_t kAheadWindowMicros = 250000;
     std::array<std::atomic<int64_t>, kAheadKept> m_ahead {};
+    std::array<std::atomic<int64_t>, kAheadKept> m_aheadAt {};
     std::atomic<uint64_t> m_callbacks {0};       // since the device last opened
     int m_keepers = 0;                           // KeepOpen(true) without its false
 

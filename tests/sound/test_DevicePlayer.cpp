@@ -331,3 +331,21 @@ TEST_F(DevicePlayerTest, KeyedTonesKeepTheKeysLengthAtAnyPhaseOfTheCallback)
     ASSERT_EQ(leads.size(), 5u);
     EXPECT_LE(*std::max_element(leads.begin(), leads.end()) - *std::min_element(leads.begin(), leads.end()), 1);
 }
+
+// A server that takes a burst of the stream and then holds it back for two seconds (as one does
+// with a new stream on a sink that idled): once the stream runs again, a press sounds on the next
+// samples the device takes, not as far ahead as the burst once was.
+TEST_F(DevicePlayerTest, AfterTheServerHeldTheStreamBackAPressSoundsPromptly)
+{
+    player->KeepOpen(true);
+    for (int i = 0; i < 8; ++i)
+        fake->Pull(1024);   // the burst, all at one moment
+    now += 2000 * kMs;
+    for (int i = 0; i < 40; ++i) {
+        now += 10 * kMs;
+        fake->Pull(960);
+    }
+    const int64_t lead = player->SampleAt(now) - player->Position();
+    EXPECT_GE(lead, 0);
+    EXPECT_LE(lead, 960);
+}

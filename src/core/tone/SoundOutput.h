@@ -51,6 +51,13 @@ public:
     // While kept open the device stays open, with the shortest buffering the sound server allows,
     // so that a sound meant for now is heard now (hand keying).
     virtual void KeepOpen(bool keep) { (void)keep; }
+    // Readies an image for its plays ahead of the first, so that a play of it starts without delay.
+    virtual void Preload(const uint8_t* image, size_t size, uint64_t id)
+    {
+        (void)image;
+        (void)size;
+        (void)id;
+    }
     // Opens the device now if it is closed; false when there is none to play on.
     virtual bool Ready() { return true; }
 };

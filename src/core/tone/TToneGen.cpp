@@ -821,6 +821,14 @@ void TToneGen::PlayAt(int64_t streamSample)
     m_async = async;
 }
 
+void TToneGen::Preload()
+{
+    if (m_paramsChanged || m_plainStale)
+        GenerateWave(false);
+    if (s_output && !m_image.empty())
+        s_output->Preload(m_image.data(), m_image.size(), m_imageId);
+}
+
 void TToneGen::PlaySamplesAt(const int16_t* samples, size_t count, int rate, int64_t streamSample)
 {
     PresetVolume();

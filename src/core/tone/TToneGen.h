@@ -150,6 +150,9 @@ public:
     // Ends the plain tone that has sounded `sounded` stream samples by `streamSample` with a fall of
     // the Edge's length (raised cosine) that continues its wave; without an Edge, StopAt.
     void FallAt(int64_t streamSample, int64_t sounded);
+    // Makes the plain tone and readies it on the output now, so that a later PlayAt of it (a key
+    // press) waits for neither.
+    void Preload();
     // The output's SampleAt, and its KeepOpen (kept open while any caller keeps it).
     int64_t SampleAt(int64_t steadyMicros) const;
     static void KeepOutputOpen(bool keep);

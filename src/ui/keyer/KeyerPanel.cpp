@@ -283,6 +283,9 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     UpdateTexts();
     m_drillSet->setCurrentIndex(VlastniNastaveni.GetInt(kSection, "ZnakyNacviku", 0, 0, m_drillSet->count() - 1));
     NewKeyer();
+    // The first press sounds at once, not after the tone is made and converted.
+    if (m_mode == KeyerMode::Straight)
+        PrepareStraightKey();
     setExpanded(VlastniNastaveni.GetBool(kSection, "Rozsireno", false));
     Refresh();
 }
@@ -311,14 +314,16 @@ void KeyerPanel::PrepareStraightKey()
     if (g == nullptr)
         return;
     const int edge = ReadSoundStyle(VlastniNastaveni).EdgeMs();
-    if (g->Frequency() == ToneHz() && g->Duration() == 5000 && g->Edge() == edge && !g->Loop() &&
-        !g->ParamsChanged() && !g->PlainStale())
-        return;
-    g->SetEdge(edge);
-    g->SetFrequency(ToneHz());
-    g->SetDuration(5000);
-    g->SetLoop(false);
-    g->Prepare();
+    if (g->Frequency() != ToneHz() || g->Duration() != 5000 || g->Edge() != edge || g->Loop() ||
+        g->ParamsChanged() || g->PlainStale()) {
+        g->SetEdge(edge);
+        g->SetFrequency(ToneHz());
+        g->SetDuration(5000);
+        g->SetLoop(false);
+        g->Prepare();
+    }
+    // A press then only schedules: the tone is already converted for the device.
+    g->Preload();
 }
 
 int KeyerPanel::ToneHz() const
