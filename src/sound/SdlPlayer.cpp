@@ -12,7 +12,7 @@ namespace
 // ahead to cover it.
 constexpr const char* kSafeLatencyMs = "40";
 // For hand keying, as little as a busy sound server still takes without gaps.
-constexpr const char* kLowLatencyMs = "12";
+constexpr const char* kLowLatencyMs = "20";
 
 class SdlDevice : public AudioDevice
 {
@@ -98,7 +98,7 @@ std::unique_ptr<SdlPlayer> SdlPlayer::Open()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL asks a PulseAudio server to buffer only one callback's worth (about 11 ms), which
     // underruns as soon as the machine is busy: a tone gets a hole and everything after it is late.
-    // 40 ms of server buffering holds (12 ms while hand keying); timed playback schedules far enough
+    // 40 ms of server buffering holds (20 ms while hand keying); timed playback schedules far enough
     // ahead to cover it. A value the user set wins.
     SdlDevice::s_userLatency = getenv("PULSE_LATENCY_MSEC") != nullptr;
     setenv("PULSE_LATENCY_MSEC", kSafeLatencyMs, 0);
