@@ -31,6 +31,7 @@
 #include "dialogs/MessageBox.h"
 #include "pileup/PileupPage.h"
 #include "platform/Texts.h"
+#include "core/tone/TToneGen.h"
 #include "sound/SilentPlayer.h"
 #include "support/TestFolder.h"
 #include "support/UiFixture.h"
@@ -236,8 +237,14 @@ void TestPileup::timedRunEndsByItselfAndIsStoredAsARun()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     W<QAction>(*form, "menuPileup")->trigger();
     m_page = W<PileupPage>(*form, "tabPileup");
-    m_page->setSoundForTesting([] { return std::make_unique<SilentPlayer>(); });
+    SilentPlayer* player = nullptr;
+    m_page->setSoundForTesting([&player] {
+        auto silent = std::make_unique<SilentPlayer>();
+        player = silent.get();
+        return silent;
+    });
     m_page->setSeedForTesting(8);
+    TToneGen::SetMasterVolume(40);   // the program's volume reaches the run's sound
     W<QSpinBox>(*form, "spinPileupStanic")->setValue(6);
     m_now = 0;
     m_page->setClockForTesting([this] { return m_now; });
@@ -248,7 +255,13 @@ void TestPileup::timedRunEndsByItselfAndIsStoredAsARun()
     W<QComboBox>(*form, "comboPileupVymena")->setCurrentIndex(1);   // a zone
     W<QLineEdit>(*form, "editPileupMojeVymena")->setText(QStringLiteral("15"));
     W<QPushButton>(*form, "buttonPileupZacit")->click();
+    TToneGen::SetMasterVolume(100);
     QVERIFY(m_page->Running());
+    QVERIFY(player != nullptr);
+    uint32_t volume = 0;
+    bool separate = false;
+    QVERIFY(player->ReadVolume(volume, separate));
+    QCOMPARE(volume, (0xFFFFu * 40 / 100) * 0x10001u);
     QVERIFY(!length->isEnabled());
     QTest::keyClick(W<QLineEdit>(*form, "editPileupCall"), Qt::Key_Return);
     wait(6000);

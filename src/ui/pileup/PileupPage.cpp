@@ -541,7 +541,13 @@ void PileupPage::Start()
     m_mixer->SetTuning(tuning);
     m_band = m_bandConditions->isChecked() ? NewPileupBand(VlastniNastaveni, kMixRate, tuning.centreHz, seed) : nullptr;
     m_mixer->SetBand(m_band.get());
-    m_playback = std::make_unique<PileupPlayback>(m_soundForTesting ? m_soundForTesting() : m_host.OpenSound());
+    std::unique_ptr<SoundOutput> output = m_soundForTesting ? m_soundForTesting() : m_host.OpenSound();
+    if (output) {
+        // At the program's volume, as every other sound.
+        const auto level = static_cast<uint32_t>(TToneGen::MasterVolume()) * 0xFFFFu / 100;
+        output->SetVolume(level | (level << 16));
+    }
+    m_playback = std::make_unique<PileupPlayback>(std::move(output));
     m_playback->Start(kMixRate);
 
     m_log.clear();
