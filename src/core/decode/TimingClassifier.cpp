@@ -38,6 +38,7 @@ constexpr size_t kMinSpacingGaps = 8;
 constexpr size_t kMinGroup = 2;
 constexpr double kWordOverCharacter = 1.6;
 constexpr double kPauseWordGaps = 4;
+constexpr double kLongestSpacingDots = 100;   // slow practice sending leaves up to some 55 between words
 constexpr double kParted = 0.8;
 constexpr double kCharacterOverElement = 2;
 constexpr size_t kMaxCodeStates = size_t {1} << 20;
@@ -283,9 +284,8 @@ void TimingClassifier::gap(double ms)
 
 void TimingClassifier::learnSpacing(double ms)
 {
-    // A pause in the sending says nothing about the spacing, nor do the runs noise cuts out of a
-    // weak signal.
-    if (ms > kPauseWordGaps * m_wordGap || m_quality < kResyncQuality)
+    // The runs noise cuts out of a weak signal say nothing about the spacing.
+    if (ms > kLongestSpacingDots * m_dotMs || m_quality < kResyncQuality)
         return;
     if (m_spacing.size() < kSpacingGaps)
         m_spacing.push_back(std::log(ms));
@@ -298,8 +298,16 @@ void TimingClassifier::learnSpacing(double ms)
     // character gaps and the longer word gaps, wherever this sender puts them (a hand-sender's
     // short word gaps, Farnsworth spacing's long character gaps). They are parted where the two
     // groups are each the tightest (on a log scale, where timing errors are proportional).
+    // Nor does a pause in the sending: one well beyond the word gaps, judged by the gaps this
+    // sender usually leaves too, as slow practice sending leaves more between characters than the
+    // word gap first assumed.
     std::vector<double> sorted = m_spacing;
     std::sort(sorted.begin(), sorted.end());
+    const double typical = std::exp(sorted[sorted.size() / 2]);
+    const double pause = std::log(kPauseWordGaps * std::max(m_wordGap, typical));
+    sorted.erase(std::upper_bound(sorted.begin(), sorted.end(), pause), sorted.end());
+    if (sorted.size() < kMinSpacingGaps)
+        return;
     const double count = static_cast<double>(sorted.size());
     double total = 0;
     for (double v : sorted)

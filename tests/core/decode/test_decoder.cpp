@@ -508,6 +508,8 @@ TEST(MorseDecoder, JudgesWordGapsByTheSendersOwnSpacing)
     };
     const Case cases[] = {
         {"Farnsworth 20/10", {.rate = 8000, .wpm = 20, .snrDb = 15, .farnsworthWpm = 10, .seed = 4}},
+        // Slow practice sending: character gaps of some 23 dots, word gaps of 55.
+        {"Farnsworth 18/5", {.rate = 8000, .wpm = 18, .snrDb = 15, .farnsworthWpm = 5, .seed = 4}},
         {"hand-sent, word gaps of 5", {.rate = 8000, .wpm = 18, .snrDb = 15, .jitter = 0.12, .wordGapDots = 5, .seed = 6}},
     };
     for (const Case& c : cases) {
