@@ -18,6 +18,7 @@
 #include "help/Napoveda.h"
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
+#include "a11y/PaletteColours.h"
 
 namespace {
 std::function<void(const QUrl&)> g_linkOpener;
@@ -38,11 +39,10 @@ QFont ArialFont(int pixelSize, bool bold)
     return font;
 }
 
+// The label's own colour, readable on the desktop's colours.
 void Colour(QLabel* label, const QColor& colour)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    SetTextColour(label, colour, kMarkContrast);
 }
 
 // The program's icon: a dot and a dash on a red tile.

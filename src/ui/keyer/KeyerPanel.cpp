@@ -34,6 +34,7 @@
 #include "platform/Texts.h"
 #include "prosign/VolbaProsignu.h"
 #include "soundstyle/SoundStyleOptions.h"
+#include "a11y/PaletteColours.h"
 
 namespace
 {
@@ -163,7 +164,10 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     m_dashKeyButton = Button(this, "buttonKlavesaCarky");
     m_speed = new QLabel(this);
     m_speed->setObjectName(QStringLiteral("labelRychlostKlice"));
-    m_speed->setStyleSheet(QStringLiteral("color: rgb(128, 0, 128); font-weight: bold;"));
+    SetTextColour(m_speed, QColor(128, 0, 128), kMarkContrast);
+    QFont bold = m_speed->font();
+    bold.setBold(true);
+    m_speed->setFont(bold);
     m_notationLabel = new QLabel(this);
     m_notation = Shown(this, "editZapisKlice");
     m_textLabel = new QLabel(this);
@@ -651,6 +655,7 @@ void KeyerPanel::UpdateTexts()
         iambic ? TranslateString(QStringLiteral("Pádla: tečky %1, čárky %2 (nebo levé a pravé tlačítko myši)"))
                      .arg(KeyName(m_dotKey), KeyName(m_dashKey))
                : TranslateString(QStringLiteral("Klíč: kterákoli klávesa nebo tlačítko myši")));
+    m_hint->setText(m_hint->text() + QStringLiteral(". ") + TranslateString(QStringLiteral("Esc zavře okno.")));
     const std::pair<const char*, QString> labels[] = {{"labelRychlostKliceNazev", QStringLiteral("&Rychlost:")},
                                                       {"labelTonKliceNazev", QStringLiteral("&Tón:")},
                                                       {"labelHlasitostKliceNazev", QStringLiteral("&Hlasitost:")}};
@@ -744,6 +749,15 @@ bool KeyerPanel::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window && key) {
         auto* k = static_cast<QKeyEvent*>(event);
         const bool down = event->type() == QEvent::KeyPress;
+        if (k->key() == Qt::Key_Escape) {
+            // Never a paddle: it cancels choosing one, or goes to the window, which it closes.
+            if (m_capturing < 0)
+                return false;
+            if (down)
+                m_capturing = -1;
+            UpdateTexts();
+            return true;
+        }
         if (m_capturing >= 0) {
             if (down && !k->isAutoRepeat()) {
                 const PaddleKey chosen {k->key(), k->nativeVirtualKey()};
