@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,10 +40,13 @@ QFont ArialFont(int pixelSize, bool bold)
     return font;
 }
 
-// The label's own colour, readable on the desktop's colours.
+// The label's own colour, readable on the desktop's colours; large text (18 pt, or 14 pt bold)
+// needs less contrast.
 void Colour(QLabel* label, const QColor& colour)
 {
-    SetTextColour(label, colour, kMarkContrast);
+    const QFontInfo font(label->font());
+    const bool large = font.pixelSize() >= 24 || (font.bold() && font.pixelSize() >= 19);
+    SetTextColour(label, colour, large ? kMarkContrast : kTextContrast);
 }
 
 // The program's icon: a dot and a dash on a red tile.

@@ -144,9 +144,9 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     m_ui->editTeckaStd->setPalette(info);
     m_ui->editCarkaStd->setPalette(info);
     // The speed page's colours, readable on any desktop.
-    SetTextColour(m_ui->labelNejrychlejsi, QColor(0, 128, 0), kMarkContrast);
-    SetTextColour(m_ui->labelNejpomalejsi, QColor(128, 0, 0), kMarkContrast);
-    SetTextColour(m_ui->labelRychlost2, QColor(128, 0, 128), kMarkContrast);
+    SetTextColour(m_ui->labelNejrychlejsi, QColor(0, 128, 0));
+    SetTextColour(m_ui->labelNejpomalejsi, QColor(128, 0, 0));
+    SetTextColour(m_ui->labelRychlost2, QColor(128, 0, 128));
     QPalette tecka = m_ui->spinDelkaTecky->palette();
     tecka.setColor(QPalette::Base, ReadableTint(QColor(166, 202, 240), tecka));
     m_ui->spinDelkaTecky->setPalette(tecka);

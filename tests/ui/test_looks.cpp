@@ -88,7 +88,8 @@ QStringList Unreadable(QWidget* window, const QString& where)
 {
     QStringList problems;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->window() != window) {
+        // A disabled control is dimmed by the desktop's own style, as it means to.
+        if (!w->isVisible() || !w->isEnabled() || w->window() != window) {
             continue;
         }
         QColor text;
@@ -233,7 +234,7 @@ void TestLooks::lightDesktopKeepsTheDesignedColours()
     QColor nazev;
     NaDialog([&](QDialog* dialog) {
         nejrychlejsi =
-            dialog->findChild<QLabel*>(QStringLiteral("labelNejrychlejsi"))->palette().color(QPalette::WindowText);
+            dialog->findChild<QLabel*>(QStringLiteral("labelRychlost2"))->palette().color(QPalette::WindowText);
         dialog->reject();
     });
     m_form->findChild<QAction*>(QStringLiteral("menuNastaveni"))->trigger();
@@ -242,7 +243,7 @@ void TestLooks::lightDesktopKeepsTheDesignedColours()
         dialog->reject();
     });
     m_form->findChild<QAction*>(QStringLiteral("menuOProgramu"))->trigger();
-    QCOMPARE(nejrychlejsi, QColor(0, 128, 0));
+    QCOMPARE(nejrychlejsi, QColor(128, 0, 128));
     QCOMPARE(nazev, QColor(Qt::red));
     // The alphabet's first column keeps its tint.
     const QModelIndex cell = m_form->gridAbeceda->model()->index(0, 0);
@@ -251,6 +252,9 @@ void TestLooks::lightDesktopKeepsTheDesignedColours()
     KochSessionWithErrors();
     const QString html = m_form->findChild<QTextEdit*>(QStringLiteral("textKochZarovnani"))->toHtml();
     QVERIFY2(html.contains(QLatin1String("#c00000")) && html.contains(QLatin1String("#ffe0e0")), qPrintable(html));
+    // And every text reads there too.
+    const QStringList problems = CheckEverywhere(QStringLiteral("light"));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void TestLooks::darkDesktopReadsEverywhere()
@@ -270,12 +274,12 @@ void TestLooks::darkDesktopReadsEverywhere()
     QVERIFY(Contrast(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white)) >= kTextContrast);
     QVERIFY(Contrast(m_form->memoPreklad->palette().color(QPalette::Text), QColor(Qt::black)) >= kTextContrast);
 
-    QStringList problems = CheckEverywhere(QStringLiteral("czech"));
+    QStringList problems = CheckEverywhere(QStringLiteral("dark-czech"));
     // And in English (the pictures too).
     NastaveniProgramu.Jazyk = "english.lng";
     Prekladac->SetLanguageFile(m_folder->path().toStdString() + "jazyky/english.lng");
     Translate(*Prekladac);
-    problems << CheckEverywhere(QStringLiteral("english"));
+    problems << CheckEverywhere(QStringLiteral("dark-english"));
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 

@@ -20,6 +20,5 @@ QColor ReadableTint(const QColor& tint, const QPalette& palette);
 QString HtmlColour(const QColor& wanted, const QWidget* on);
 
 // Gives the widget's text the colour, readable on its background (a label's window, a box's base),
-// and again whenever the desktop's colours change. A designed colour of a label may ask for the
-// contrast of large text and marks only, so that a light desktop shows it exactly as designed.
+// and again whenever the desktop's colours change. Large text and marks need less contrast.
 void SetTextColour(QWidget* widget, const QColor& wanted, double minimum = kTextContrast);

@@ -47,7 +47,7 @@ SpeedControls::SpeedControls(QSpinBox* dotLength, QWidget* parent)
     m_farnsworthWpm->setSingleStep(1);
     m_farnsworthInfo = new QLabel(this);
     m_farnsworthInfo->setObjectName(QStringLiteral("labelFarnsworth"));
-    SetTextColour(m_farnsworthInfo, QColor(128, 0, 128), kMarkContrast);
+    SetTextColour(m_farnsworthInfo, QColor(128, 0, 128));
     m_farnsworthInfo->setWordWrap(true);
 
     grid->addWidget(m_wpmLabel, 0, 0);
