@@ -9,7 +9,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTime>
@@ -157,8 +157,7 @@ SkimmerWindow::SkimmerWindow(SkimmerHost& host, QWidget* parent)
     // Enter on a spot chooses it as a click does.
     connect(m_spots, &QTableWidget::activated, this,
             [chooseSpot](const QModelIndex& index) { chooseSpot(index.row()); });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
     Relabel();
 }
 
@@ -177,6 +176,15 @@ void SkimmerWindow::Relabel()
     m_spots->setHorizontalHeaderLabels({TranslateString(QStringLiteral("Značka")), TranslateString(QStringLiteral("Tón (Hz)")),
                                         QStringLiteral("WPM"), TranslateString(QStringLiteral("Čas"))});
     m_status->setText(CountText(m_signals.size()));
+}
+
+void SkimmerWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the window, as it closes a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void SkimmerWindow::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #include "skimmer/WaterfallView.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
@@ -20,6 +21,15 @@ constexpr double kKeptSeconds = 2 * 3600;
 constexpr double kTopDb = 40;       // the level shown brightest
 constexpr int kChooseDistance = 14; // pixels from a line that still choose it
 
+// A screen reader meets the waterfall as a drawing that takes the keyboard (a plain widget would be
+// a filler it passes over in silence); the signals picked in it are announced.
+QAccessibleInterface* AccessibleWaterfall(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("WaterfallView") && object != nullptr && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Canvas);
+    return nullptr;
+}
+
 QString Clock(double seconds)
 {
     const auto whole = static_cast<long>(std::floor(seconds));
@@ -34,6 +44,11 @@ WaterfallView::WaterfallView(QWidget* parent)
     setMinimumSize(480, 260);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setFocusPolicy(Qt::StrongFocus);
+    static const bool accessible = [] {
+        QAccessible::installFactory(AccessibleWaterfall);
+        return true;
+    }();
+    Q_UNUSED(accessible);
 }
 
 void WaterfallView::setBand(double firstHz, double binHz, size_t bins, double rowSeconds)
