@@ -121,13 +121,18 @@ void RucniOknoDialog::Observe()
 
 bool RucniOknoDialog::event(QEvent* event)
 {
-    // Every key is the key of the practice key: Escape, Return and Tab included. Only what a field
-    // with the focus edits with is not (it may come here when the field leaves it unused).
+    // Every key is the key of the practice key, Return and Tab included, but Escape, which closes
+    // the window. Nor is what a field with the focus edits with (it may come here when the field
+    // leaves it unused).
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->isAutoRepeat() || FieldKey(key))
             return true;
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
         m_stamp = Stamp();
         // X sends a held key as release and press pairs of one timestamp; when the toolkit has not
         // marked such a pair as auto-repeat, the press continues the tone the release ended.
@@ -142,7 +147,7 @@ bool RucniOknoDialog::event(QEvent* event)
     case QEvent::KeyRelease: {
         // An auto-repeating key sends release and press pairs while held; only the last release counts.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->isAutoRepeat() || FieldKey(key))
+        if (key->isAutoRepeat() || FieldKey(key) || key->key() == Qt::Key_Escape)
             return true;
         m_stamp = Stamp();
         m_handlers.keyUp();

@@ -13,7 +13,8 @@ class TToneGen;
 // any key in the window are reported; key auto-repeat is not (only the real press and release are).
 // Every press and release is stamped when it comes; the window's tone sounds on those stamps.
 // The window is modeless. Its own fields (speed, tone, volume) keep the keys they edit with; every
-// other key, with the focus anywhere in the window, is the practice key's.
+// other key, with the focus anywhere in the window, is the practice key's, but Escape: it gives the
+// keyboard back to the key from a field, and closes the window from the key.
 class RucniOknoDialog : public QDialog
 {
 public:

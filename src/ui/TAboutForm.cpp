@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFrame>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include "help/Napoveda.h"
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
+#include "a11y/PaletteColours.h"
 
 namespace {
 std::function<void(const QUrl&)> g_linkOpener;
@@ -38,11 +40,13 @@ QFont ArialFont(int pixelSize, bool bold)
     return font;
 }
 
+// The label's own colour, readable on the desktop's colours; large text (18 pt, or 14 pt bold)
+// needs less contrast.
 void Colour(QLabel* label, const QColor& colour)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    const QFontInfo font(label->font());
+    const bool large = font.pixelSize() >= 24 || (font.bold() && font.pixelSize() >= 19);
+    SetTextColour(label, colour, large ? kMarkContrast : kTextContrast);
 }
 
 // The program's icon: a dot and a dash on a red tile.

@@ -212,6 +212,8 @@ void TMainForm::VytvorNastrojoveListy()
             button->setIcon(ObrazekListy(item.picture));
             button->setToolTip(QString::fromUtf8(item.hint));
             button->setAutoRaise(true);
+            // No tab stop, as in any tool bar: its commands are in the menus, with their keys.
+            button->setFocusPolicy(Qt::NoFocus);
             button->setFixedSize(27, 26);
             button->setIconSize(QSize(20, 20));
             bar->addWidget(button);
@@ -312,6 +314,9 @@ void TMainForm::VytvorStranky()
     memoPreklad->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     splitter->addWidget(memoZadani);
     splitter->addWidget(memoPreklad);
+    // Tab goes on to the next control, as from any text box of a form; a pasted tab stays in the text.
+    memoZadani->setTabChangesFocus(true);
+    memoPreklad->setTabChangesFocus(true);
     splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter, 1);
     StatusBar = new QStatusBar(tabPreklad);

@@ -27,6 +27,7 @@
 #include "platform/ImageList.h"
 #include "platform/Texts.h"
 #include "prosign/VolbaProsignu.h"
+#include "a11y/PaletteColours.h"
 
 namespace
 {
@@ -63,8 +64,10 @@ bool OhlasNacteni(QWidget* parent, const TVysledekNacteni& vysledek, const std::
 }
 
 // Every keystroke marks the result stale: leave the palette alone when the colour is already right.
-void BarvaTextu(QPlainTextEdit* memo, const QColor& barva)
+void BarvaTextu(QPlainTextEdit* memo, const QColor& navrh)
 {
+    // Black and grey as designed on a light desktop; lighter on a dark one, the grey still dimmer.
+    const QColor barva = ReadableColour(navrh, memo->palette().color(QPalette::Base), kMarkContrast);
     if (memo->palette().color(QPalette::Text) != barva) {
         QPalette palette = memo->palette();
         palette.setColor(QPalette::Text, barva);

@@ -27,6 +27,7 @@
 #include "prosign/VolbaProsignu.h"
 #include "soundstyle/SoundStyleOptions.h"
 #include "ui_TNastaveniForm.h"
+#include "a11y/PaletteColours.h"
 
 namespace
 {
@@ -142,6 +143,13 @@ TNastaveniForm::TNastaveniForm(QWidget* parent)
     info.setColor(QPalette::Text, info.color(QPalette::ToolTipText));
     m_ui->editTeckaStd->setPalette(info);
     m_ui->editCarkaStd->setPalette(info);
+    // The speed page's colours, readable on any desktop.
+    SetTextColour(m_ui->labelNejrychlejsi, QColor(0, 128, 0));
+    SetTextColour(m_ui->labelNejpomalejsi, QColor(128, 0, 0));
+    SetTextColour(m_ui->labelRychlost2, QColor(128, 0, 128));
+    QPalette tecka = m_ui->spinDelkaTecky->palette();
+    tecka.setColor(QPalette::Base, ReadableTint(QColor(166, 202, 240), tecka));
+    m_ui->spinDelkaTecky->setPalette(tecka);
     m_ui->comboPismo->setEditable(true);
     m_ui->buttonNovy->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     m_ui->buttonUpravit->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -382,7 +390,7 @@ void TNastaveniForm::VyberJazykuKresli(QPainter* painter, const QRect& rect, int
     painter->save();
     const QColor background = selected ? QColor(Qt::blue) : m_ui->listJazyky->palette().color(QPalette::Base);
     painter->fillRect(rect, background);
-    painter->setPen(selected ? Qt::white : Qt::black);
+    painter->setPen(selected ? QColor(Qt::white) : ReadableColour(Qt::black, background));
     painter->setFont(m_ui->listJazyky->font());
     const QString name = item->text();
     painter->drawText(rect.adjusted(30, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, name);

@@ -1,5 +1,9 @@
 #include "TabulkaModel.h"
 
+#include <QApplication>
+#include <QPalette>
+
+#include "a11y/PaletteColours.h"
 #include "platform/Texts.h"
 
 TabulkaModel::TabulkaModel(Tabulka& table, QObject* parent)
@@ -29,7 +33,8 @@ QVariant TabulkaModel::data(const QModelIndex& index, int role) const
         return FromCp1250Raw(m_table.Radky[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())]);
     case Qt::BackgroundRole:
         if (m_backgrounds[static_cast<size_t>(index.column())].isValid()) {
-            return m_backgrounds[static_cast<size_t>(index.column())];
+            // The column's tint behind the desktop's text colour, darker on a dark desktop.
+            return ReadableTint(m_backgrounds[static_cast<size_t>(index.column())], QApplication::palette());
         }
         return {};
     case Qt::FontRole: {

@@ -46,6 +46,7 @@ def say(item):
 
 # Items of the menus and buttons the walk opens (numbers of the language files).
 MENU_QUIZ, MENU_SETTINGS, MENU_EXPORT, MENU_KOCH, MENU_PILEUP = 30, 40, 1400, 1700, 2900
+MENU_KEYER, MENU_WHOLE_BAND = 69, 3400
 CALLSIGNS = {"czech": "Volací znaky", "english": "Callsigns"}[language]
 
 problems = []
@@ -145,8 +146,8 @@ def key(keys):
     time.sleep(0.8)
 
 
-def dialog(app, frame, opener, where, escape=True):
-    """Opens a modal window, checks it, and closes it with Escape (or leaves it open)."""
+def dialog(app, frame, opener, where):
+    """Opens a window, checks it, and closes it with Escape."""
     before = len(windows(app))
     opener()
     new = [w for w in windows(app) if w != frame and w.getState().contains(pyatspi.STATE_SHOWING)]
@@ -163,8 +164,6 @@ def dialog(app, frame, opener, where, escape=True):
             activate(page, "a page's tab")
             check(window, f"{where}, {page.name}")
         activate(pages[0], "a page's tab")
-    if not escape:
-        return  # left open for the program's end
     key("Escape")
     if window.getState().contains(pyatspi.STATE_SHOWING):
         problems.append(f"{where}: Escape did not close the window")
@@ -207,9 +206,9 @@ def main():
         about = find(frame, named(plain(own_texts[71]), pyatspi.ROLE_PUSH_BUTTON))
         dialog(app, frame, lambda: activate(about, "the About button"), "about")
         dialog(app, frame, lambda: activate(menu_item(frame, say(MENU_EXPORT)), "export"), "export")
-        # Last: the keying window takes every key, Escape included, as a key of the practice key.
-        keyer = find(frame, named(plain(own_texts[69]), pyatspi.ROLE_PUSH_BUTTON))
-        dialog(app, frame, lambda: activate(keyer, "the keying window"), "keying window", escape=False)
+        dialog(app, frame, lambda: activate(menu_item(frame, say(MENU_WHOLE_BAND)), "whole band"), "whole band")
+        # The keying window takes every key but Escape as a key of the practice key.
+        dialog(app, frame, lambda: activate(menu_item(frame, say(MENU_KEYER)), "the keying window"), "keying window")
     finally:
         program.terminate()
         try:

@@ -132,7 +132,7 @@ private slots:
 private:
     KochStranka* koch() const { return m_form->tabKoch; }
     // Ctrl+K, then Enter: a short session of three-character groups; returns the groups.
-    QString kochSession();
+    QString kochSession(int durationMs = 1200);
 
     std::unique_ptr<TestFolder> m_folder;
     std::unique_ptr<TMainForm> m_form;
@@ -172,7 +172,7 @@ void TestAccessibility::cleanup()
     VlastniNastaveni.Clear();
 }
 
-QString TestAccessibility::kochSession()
+QString TestAccessibility::kochSession(int durationMs)
 {
     QTest::keyClick(m_form.get(), Qt::Key_K, Qt::ControlModifier);
     if (m_form->pageControl->currentWidget() != koch()) {
@@ -180,7 +180,7 @@ QString TestAccessibility::kochSession()
         return {};
     }
     koch()->setSeedForTesting(5);
-    koch()->setDurationMsForTesting(1200);
+    koch()->setDurationMsForTesting(durationMs);
     // The settings by keyboard: the speed field takes the typed value.
     auto* speed = W<QSpinBox>(*m_form, "spinKochRychlost");
     speed->setFocus();
@@ -333,26 +333,34 @@ void TestAccessibility::spokenAnswerComesAfterTheMorseOrBeforeIt()
     WriteSpeechSettings(VlastniNastaveni, s);
 
     FakeVoice::clock().restart();
-    const QString groups = kochSession();
+    const QString groups = kochSession(2500);
     QVERIFY(!groups.isEmpty());
-    const qint64 morseMs = koch()->plan().Rozvrh.totalLength * 1000  / SoundOutput::kStreamRate;
-    QTRY_COMPARE_WITH_TIMEOUT(FakeVoice::said().size(), size_t(1), 15000);
-    const FakeVoice::Said said = FakeVoice::said()[0];
-    // Groups are spelled sign by sign, in the shown language.
-    QCOMPARE(said.text, FromCp1250(SpokenForm(ToCp1250(groups))));
-    QCOMPARE(said.language.language(), QLocale::Czech);
-    if (before) {
-        QCOMPARE(said.morseEntries, size_t(0));
-        QVERIFY(said.atMs < 1000); // at once, not after the Morse
-        // The Morse waits for the speech and the pause.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_recorder->entries.empty(), 5000);
-        QVERIFY2(FakeVoice::clock().elapsed() >= FakeVoice::kSpeechMs + s.PauseMs,
-                 qPrintable(QString::number(FakeVoice::clock().elapsed())));
-    } else {
-        QVERIFY(said.morseEntries > 0);
-        QVERIFY2(said.atMs >= morseMs + s.PauseMs, qPrintable(QStringLiteral("%1 < %2").arg(said.atMs).arg(morseMs)));
+    const PlanSezeni& plan = koch()->plan();
+    QVERIFY(plan.Skupiny.size() >= 2);
+    QTest::keyClicks(QApplication::focusWidget(), groups);
+    QTRY_VERIFY_WITH_TIMEOUT(!koch()->Bezi(), 30000);
+    // Group by group: each group spelled sign by sign in the shown language, right after its own
+    // Morse (head copy) or right before it, never after the next group's.
+    QCOMPARE(FakeVoice::said().size(), plan.Skupiny.size());
+    size_t tones = 0;
+    qint64 lastAt = -1;
+    for (size_t g = 0; g < plan.Skupiny.size(); ++g) {
+        const FakeVoice::Said& said = FakeVoice::said()[g];
+        QCOMPARE(said.text, FromCp1250(SpokenForm(ToCp1250(groups.split(QLatin1Char(' ')).at(static_cast<int>(g))))));
+        QCOMPARE(said.language.language(), QLocale::Czech);
+        const size_t earlier = tones;
+        tones += plan.GroupSchedule(g).tones.size();
+        QCOMPARE(said.morseEntries, before ? earlier : tones);
+        // The pause between the Morse and the voice, and between one group's answer and the next.
+        if (lastAt >= 0) {
+            QVERIFY2(said.atMs - lastAt >= FakeVoice::kSpeechMs + s.PauseMs,
+                     qPrintable(QStringLiteral("%1 after %2").arg(said.atMs).arg(lastAt)));
+        }
+        lastAt = said.atMs;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!koch()->Bezi(), 15000);
+    QCOMPARE(m_recorder->entries.size(), tones);
+    // The whole session was heard and scored.
+    QVERIFY(W<QLabel>(*m_form, "labelKochUspesnost")->text().endsWith(QStringLiteral(" 100 %")));
 
     // Off (the default): nothing is said.
     WriteSpeechSettings(VlastniNastaveni, SpeechSettings {});
@@ -360,7 +368,7 @@ void TestAccessibility::spokenAnswerComesAfterTheMorseOrBeforeIt()
     QTest::qWait(300);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::qWait(FakeVoice::kSpeechMs + s.PauseMs);
-    QCOMPARE(FakeVoice::said().size(), size_t(1));
+    QCOMPARE(FakeVoice::said().size(), plan.Skupiny.size());
 }
 
 void TestAccessibility::spokenAnswerSettingsAreKeptOnlyOnOk()

@@ -50,6 +50,7 @@ private slots:
     void controlsSetSpeedToneAndVolume();
     void drillWaitsForTheFirstCharacter();
     void languageChangeRelabelsTheOpenWindow();
+    void escapeClosesTheWindowWithoutKeying();
 
 private:
     // Opens the window in the mode, expanded, runs `inside` in it on the test's clock, then closes it.
@@ -467,9 +468,32 @@ void TestKlicovani::languageChangeRelabelsTheOpenWindow()
         relabel("english.lng");
         relabel("czech.lng");
     });
-    QCOMPARE(seen, QStringList({QStringLiteral("Manual keying"), QStringLiteral("Key: any key or mouse button"),
+    QCOMPARE(seen, QStringList({QStringLiteral("Manual keying"),
+                                QStringLiteral("Key: any key or mouse button. Escape closes the window."),
                                 QStringLiteral("Ruční vysílání"),
-                                QStringLiteral("Klíč: kterákoli klávesa nebo tlačítko myši")}));
+                                QStringLiteral("Klíč: kterákoli klávesa nebo tlačítko myši. Esc zavře okno.")}));
+}
+
+// Escape closes the window from the key, and never sounds; from a field it first gives the
+// keyboard back to the key.
+void TestKlicovani::escapeClosesTheWindowWithoutKeying()
+{
+    for (const KeyerMode mode : {KeyerMode::Straight, KeyerMode::IambicA}) {
+        VlastniNastaveni.SetInt("Klicovani", "Rezim", static_cast<int>(mode), 0);
+        m_form->RucniVysilani(m_form->tool("toolRucniVysilani"));
+        auto* okno = dynamic_cast<RucniOknoDialog*>(m_form->RucniOkno);
+        QVERIFY(okno != nullptr);
+        QApplication::setActiveWindow(okno);
+        const size_t before = m_recorder->entries.size();
+        auto* box = okno->findChild<QSpinBox*>(QStringLiteral("spinRychlostKlice"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(okno->isVisible());
+        QVERIFY(okno->hasFocus());
+        QTest::keyClick(okno, Qt::Key_Escape);
+        QTRY_VERIFY(m_form->RucniOkno == nullptr);
+        QCOMPARE(m_recorder->entries.size(), before);
+    }
 }
 
 QTEST_MAIN(TestKlicovani)

@@ -278,6 +278,9 @@ void TestLang::pathsAndPropertiesByName()
     // A dialog's controls are reached through the dialog, not through the window that owns it.
     QVERIFY(!ApplyTranslation(translator, "MainForm.labelTecek.Caption", "x"));
     QVERIFY(ApplyTranslation(translator, "NastaveniForm.labelTecek.Caption", "dots"));
+    // A tool window the main window owns (not a dialog) is relabelled from the main window's items.
+    QVERIFY(ApplyTranslation(translator, "MainForm.labelSkimmerSpots.Caption", "Calls"));
+    QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("labelSkimmerSpots"))->text(), QStringLiteral("Calls"));
 
     // String lists: cut at the separator; without one the whole value is one line.
     auto* combo = m_form->findChild<QComboBox*>(QStringLiteral("comboZkouseniUzivatele"));

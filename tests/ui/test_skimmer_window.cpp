@@ -184,6 +184,29 @@ void TestSkimmer::recordingGivesALinePerSignalAndAClickTakesItsText()
     // Far from every signal a click changes nothing.
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->lanesLeft() + 30, view->yOfPitch(2500)));
     QCOMPARE(m_form->memoZadani->toPlainText(), QStringLiteral("CQ CQ DE OK1RAV OK1RAV K"));
+
+    // From the keyboard: Down picks the top signal and then the next lower, Up the next higher (none
+    // above the top); Enter or Space takes the picked one's text.
+    view->setFocus();
+    const auto keys = [view](std::initializer_list<Qt::Key> pressed) {
+        for (const Qt::Key key : pressed)
+            QTest::keyClick(view, key);
+    };
+    keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+    QCOMPARE(m_form->memoZadani->toPlainText(), QStringLiteral("TEST DE DL2XYZ DL2XYZ TEST"));
+    keys({Qt::Key_Up, Qt::Key_Up, Qt::Key_Space});
+    QCOMPARE(m_form->memoZadani->toPlainText(), QStringLiteral("QRL DE G4ABC G4ABC K"));
+    KeepPicture(window, "skimmer-picked.png");
+    // Enter on a spot takes its text too.
+    spots->setFocus();
+    for (int row = 0; row < spots->rowCount(); ++row)
+        if (spots->item(row, 0)->text() == QLatin1String("OK1RAV"))
+            spots->setCurrentCell(row, 0);
+    QTest::keyClick(spots, Qt::Key_Return);
+    QCOMPARE(m_form->memoZadani->toPlainText(), QStringLiteral("CQ CQ DE OK1RAV OK1RAV K"));
+    // Escape closes the window.
+    QTest::keyClick(spots, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
 }
 
 void TestSkimmer::listeningFillsTheLinesAsItGoes()

@@ -40,6 +40,50 @@ std::string PlanSezeni::Text() const
     return text;
 }
 
+std::pair<size_t, size_t> PlanSezeni::GroupTones(size_t group) const
+{
+    // A group's tones run from its first element up to the next group's first element.
+    const auto from = [this](size_t g) {
+        if (g >= ZacatkySkupin.size()) {
+            return Rozvrh.tones.size();
+        }
+        const auto at = std::find_if(Rozvrh.tones.begin(), Rozvrh.tones.end(),
+                                     [&](const ScheduledTone& t) { return t.position >= ZacatkySkupin[g]; });
+        return static_cast<size_t>(at - Rozvrh.tones.begin());
+    };
+    return {from(group), std::max(from(group), from(group + 1))};
+}
+
+PlaybackSchedule PlanSezeni::GroupSchedule(size_t group) const
+{
+    PlaybackSchedule s;
+    s.rate = Rozvrh.rate;
+    const auto [first, last] = GroupTones(group);
+    if (first >= last) {
+        return s;
+    }
+    const int64_t start = Rozvrh.tones[first].start;
+    for (size_t i = first; i < last; ++i) {
+        ScheduledTone t = Rozvrh.tones[i];
+        t.start -= start;
+        s.tones.push_back(t);
+    }
+    s.totalLength = s.tones.back().start + s.tones.back().length;
+    return s;
+}
+
+int64_t PlanSezeni::GroupStart(size_t group) const
+{
+    const auto [first, last] = GroupTones(group);
+    return first < last ? Rozvrh.tones[first].start : Rozvrh.totalLength;
+}
+
+int64_t PlanSezeni::GroupEnd(size_t group) const
+{
+    const auto [first, last] = GroupTones(group);
+    return first < last ? Rozvrh.tones[last - 1].start + Rozvrh.tones[last - 1].length : Rozvrh.totalLength;
+}
+
 int DelkaTeckyProWpm(int wpm)
 {
     return static_cast<int>(std::lround(DotMsFromWpm(std::max(1, wpm))));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/koch/VyberZnaku.h"
@@ -25,6 +26,17 @@ struct PlanSezeni
     std::vector<std::string> Odeslane(int64_t vzorek) const;
     // The groups as text, separated by blanks.
     std::string Text() const;
+
+    // One group alone, for playing the groups one by one (a spoken answer after each): its tones
+    // from its first element at 0, the length up to the end of its last tone.
+    PlaybackSchedule GroupSchedule(size_t group) const;
+    // Where the group's first and last tones begin and end in the session's schedule.
+    int64_t GroupStart(size_t group) const;
+    int64_t GroupEnd(size_t group) const;
+
+private:
+    // The group's tones: [first, last) of Rozvrh.tones.
+    std::pair<size_t, size_t> GroupTones(size_t group) const;
 };
 
 struct ParametrySezeni

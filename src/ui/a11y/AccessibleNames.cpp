@@ -17,12 +17,14 @@
 #include <QHash>
 #include <QLabel>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
 
+#include "a11y/TabOrder.h"
 #include "platform/Texts.h"
 
 namespace
@@ -58,6 +60,10 @@ constexpr AccessibleText kTable[] = {
     {"chartVolackyIcr", "Graf reakční doby ICR", ""},
     {"chartPileupRate", "Graf spojení za hodinu", ""},
     {"chartPileupSkore", "Graf skóre v čase", ""},
+    // Whole band
+    {"waterfallSkimmer", "Vodopád pásma",
+     "Šipky nahoru a dolů vyberou signál, Enter vloží jeho text do zdrojového pole."},
+    {"tableSkimmerSpots", "Seznam zachycených značek", "Enter vloží text signálu do zdrojového pole."},
     // Settings
     {"listJazyky", "Jazyk rozhraní", ""},
     {"editTecka", "Další znaky tečky", ""},
@@ -203,15 +209,27 @@ void NameControl(QWidget* widget, QWidget* window)
     }
 }
 
-// Names a window's controls each time it is shown, once the window has filled in its own texts.
+// Names a window's controls each time it is shown, once the window has filled in its own texts,
+// and chains them in reading order; a page coming into view (a page added since) orders its window
+// again.
 class ShowWatcher : public QObject
 {
 public:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow()) {
-            QPointer<QWidget> window = static_cast<QWidget*>(object);
-            QTimer::singleShot(0, window, [window] { ApplyAccessibleNames(window); });
+        if (event->type() != QEvent::Show || !object->isWidgetType()) {
+            return false;
+        }
+        auto* widget = static_cast<QWidget*>(object);
+        if (widget->isWindow()) {
+            QPointer<QWidget> window = widget;
+            QTimer::singleShot(0, window, [window] {
+                ApplyAccessibleNames(window);
+                SetReadingTabOrder(window);
+            });
+        } else if (qobject_cast<QStackedWidget*>(widget->parentWidget()) != nullptr) {
+            QPointer<QWidget> window = widget->window();
+            QTimer::singleShot(0, window, [window] { SetReadingTabOrder(window); });
         }
         return false;
     }

@@ -44,27 +44,38 @@ SpokenAnswers* SpokenAnswers::Of(QObject* trainer)
     return new SpokenAnswers(trainer);
 }
 
-void SpokenAnswers::Present(const std::string& answer, int morseMs, std::function<void()> play)
+void SpokenAnswers::Present(const std::string& answer, int morseMs, std::function<void()> play,
+                            std::function<void()> spoken)
 {
     Stop();
     const SpeechSettings s = ReadSpeechSettings(VlastniNastaveni);
     if (!s.Enabled || SpokenForm(answer).empty()) {
         play();
-        return;
-    }
-    const SpokenAnswerTiming timing = PlanSpokenAnswer(s, morseMs);
-    if (timing.MorseAtMs >= 0) {
-        play();
-        m_next = [this, answer] { Say(answer, nullptr); };
-        m_wait.start(timing.SpeechAtMs);
+        if (spoken) {
+            spoken();
+        }
         return;
     }
     const int generation = m_generation;
+    // Told only while this answer is still the one presented.
+    auto said = [this, generation, spoken = std::move(spoken)] {
+        if (generation == m_generation && spoken) {
+            spoken();
+        }
+    };
+    const SpokenAnswerTiming timing = PlanSpokenAnswer(s, morseMs);
+    if (timing.MorseAtMs >= 0) {
+        play();
+        m_next = [this, answer, said = std::move(said)] { Say(answer, said); };
+        m_wait.start(timing.SpeechAtMs);
+        return;
+    }
     const int pause = s.PauseMs;
-    Say(answer, [this, generation, pause, play = std::move(play)] {
+    Say(answer, [this, generation, pause, play = std::move(play), said = std::move(said)] {
         if (generation != m_generation) {
             return; // stopped or replaced meanwhile
         }
+        said();
         m_next = play;
         m_wait.start(pause);
     });

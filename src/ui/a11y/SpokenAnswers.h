@@ -24,7 +24,10 @@ public:
     static SpokenAnswers* Of(QObject* trainer);
 
     // `answer` in Windows-1250 bytes; `morseMs` how long the Morse that `play` starts lasts.
-    void Present(const std::string& answer, int morseMs, std::function<void()> play);
+    // `spoken`, when given, runs once the answer has been said (at once when there is nothing to
+    // say), never after a Stop or a newer answer.
+    void Present(const std::string& answer, int morseMs, std::function<void()> play,
+                 std::function<void()> spoken = nullptr);
     void Stop();
 
 private:

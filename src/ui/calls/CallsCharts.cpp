@@ -109,4 +109,6 @@ void CallsCharts::Show(const std::vector<CallRunRecord>& runs, const std::vector
     chart->addAxis(axis, Qt::AlignBottom);
     bars->attachAxis(axis);
     bars->attachAxis(ValueAxis(chart, Qt::AlignLeft, slowest * 1.1, QStringLiteral("ms")));
+    ChartFollowsPalette(m_runs);
+    ChartFollowsPalette(m_icr);
 }

@@ -38,9 +38,16 @@
 #include "dialogs/MessageBox.h"
 #include "koch/KochPrehravani.h"
 #include "platform/Texts.h"
+#include "a11y/PaletteColours.h"
 
 namespace
 {
+// The red of wrong characters, readable on the desktop's colours.
+QString Red()
+{
+    return HtmlColour(QColor(0xc0, 0, 0), nullptr);
+}
+
 constexpr std::string_view kSection = "Volacky";
 constexpr const char* kHistoryFile = "volacky-historie.txt";
 constexpr const char* kPrefixFile = "prefixy.dat";
@@ -72,13 +79,13 @@ QString MarkedCopy(const CallResult& r)
             continue;
         }
         const std::string shown = k.Druh == DruhKroku::Vynechany ? "_" : std::string(1, r.copy[static_cast<size_t>(k.Opsany)]);
-        line += QStringLiteral("<span style=\"color:#c00000;text-decoration:underline;font-weight:bold\">")
+        line += QStringLiteral("<span style=\"color:%1;text-decoration:underline;font-weight:bold\">").arg(Red())
             + Html(shown) + QStringLiteral("</span>");
         marks += QLatin1Char('^');
     }
     if (r.right)
         return QStringLiteral("<pre style=\"margin:0\">") + line + QStringLiteral("</pre>");
-    return QStringLiteral("<pre style=\"margin:0\">") + line + QStringLiteral("\n<span style=\"color:#c00000\">")
+    return QStringLiteral("<pre style=\"margin:0\">") + line + QStringLiteral("\n<span style=\"color:%1\">").arg(Red())
         + marks + QStringLiteral("</span></pre>");
 }
 } // namespace
@@ -469,7 +476,7 @@ void CallsignPage::IcrKey(const QString& text)
     m_lastFeedback = (right ? QStringLiteral("&#10003; ") : QStringLiteral("&#10007; "))
         + Html(std::string(1, asked)) + QStringLiteral(" &nbsp; ")
         + (right ? QString::number(std::lround(ms)) + QStringLiteral(" ms")
-                 : QStringLiteral("<span style=\"color:#c00000;text-decoration:underline\">")
+                 : QStringLiteral("<span style=\"color:%1;text-decoration:underline\">").arg(Red())
                        + QString(typed).toHtmlEscaped() + QStringLiteral("</span>"));
     m_feedback->setText(m_lastFeedback);
     AnnounceVerdict(right);
@@ -578,7 +585,7 @@ void CallsignPage::ShowResult()
                         .arg(s.right)
                         .arg(s.wrong)
                         .arg(std::lround(s.MeanMs()))
-                        .arg(s.wrong > 0 ? QStringLiteral(" style=\"color:#c00000\"") : QString());
+                        .arg(s.wrong > 0 ? QStringLiteral(" style=\"color:%1\"").arg(Red()) : QString());
         }
         html += QStringLiteral("</table>");
         m_score->setText(TranslateString(QStringLiteral("Správně")) + QStringLiteral(": ") + QString::number(right)

@@ -73,6 +73,7 @@ DekodovaniZvuku::DekodovaniZvuku(TMainForm* okno)
     m_toolPoslouchat->setToolTip(QStringLiteral("Dekódovat morseovku z mikrofonu"));
     m_toolPoslouchat->setCheckable(true);
     m_toolPoslouchat->setAutoRaise(true);
+    m_toolPoslouchat->setFocusPolicy(Qt::NoFocus); // the menu item and F7 reach it
     m_toolPoslouchat->setToolButtonStyle(Qt::ToolButtonTextOnly);
     okno->toolbarHlavni->addWidget(m_toolPoslouchat);
     connect(m_toolPoslouchat, &QToolButton::clicked, this, [this](bool zapnout) { Poslouchat(zapnout); });

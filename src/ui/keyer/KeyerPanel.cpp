@@ -34,6 +34,7 @@
 #include "platform/Texts.h"
 #include "prosign/VolbaProsignu.h"
 #include "soundstyle/SoundStyleOptions.h"
+#include "a11y/PaletteColours.h"
 
 namespace
 {
@@ -163,7 +164,10 @@ KeyerPanel::KeyerPanel(RucniOknoDialog* window, Host host)
     m_dashKeyButton = Button(this, "buttonKlavesaCarky");
     m_speed = new QLabel(this);
     m_speed->setObjectName(QStringLiteral("labelRychlostKlice"));
-    m_speed->setStyleSheet(QStringLiteral("color: rgb(128, 0, 128); font-weight: bold;"));
+    SetTextColour(m_speed, QColor(128, 0, 128));
+    QFont bold = m_speed->font();
+    bold.setBold(true);
+    m_speed->setFont(bold);
     m_notationLabel = new QLabel(this);
     m_notation = Shown(this, "editZapisKlice");
     m_textLabel = new QLabel(this);
@@ -581,7 +585,7 @@ void KeyerPanel::ShowDrill(const std::string& text)
     // The target as it should go: each wrong, missed or extra character marked by a sign as well as a
     // colour; what is still to be sent waits in grey, and counts only once something is sent.
     const DrillResult r = CompareSoFar(m_target, text);
-    const QString red = QStringLiteral("#c00000");
+    const QString red = HtmlColour(QColor(0xc0, 0, 0), m_result);
     QString html;
     for (const DrillStep& s : r.steps) {
         const QString target = s.target == ' ' ? QStringLiteral("&nbsp;") : Escaped(s.target);
@@ -600,11 +604,16 @@ void KeyerPanel::ShowDrill(const std::string& text)
                         .arg(red, target);
             break;
         case DrillStep::Extra:
-            html += QStringLiteral("<sub style=\"color:#d07000\">+<s>%1</s></sub>")
-                        .arg(s.sent == ' ' ? QStringLiteral("&nbsp;") : Escaped(s.sent));
+            html += QStringLiteral("<sub style=\"color:%1\">+<s>%2</s></sub>")
+                        .arg(HtmlColour(QColor(0xd0, 0x70, 0), m_result),
+                             s.sent == ' ' ? QStringLiteral("&nbsp;") : Escaped(s.sent));
             break;
         case DrillStep::Pending:
-            html += QStringLiteral("<span style=\"color:#909090\">%1</span>").arg(target);
+            html += QStringLiteral("<span style=\"color:%1\">%2</span>")
+                        .arg(ReadableColour(QColor(0x90, 0x90, 0x90), m_result->palette().color(QPalette::Window),
+                                            kMarkContrast)
+                                 .name(),
+                             target);
             break;
         }
     }
@@ -656,15 +665,20 @@ void KeyerPanel::UpdateTexts()
         iambic ? TranslateString(QStringLiteral("Pádla: tečky %1, čárky %2 (nebo levé a pravé tlačítko myši)"))
                      .arg(KeyName(m_dotKey), KeyName(m_dashKey))
                : TranslateString(QStringLiteral("Klíč: kterákoli klávesa nebo tlačítko myši")));
+    m_hint->setText(m_hint->text() + QStringLiteral(". ") + TranslateString(QStringLiteral("Esc zavře okno.")));
     const std::pair<const char*, QString> labels[] = {{"labelRychlostKliceNazev", QStringLiteral("&Rychlost:")},
                                                       {"labelTonKliceNazev", QStringLiteral("&Tón:")},
                                                       {"labelHlasitostKliceNazev", QStringLiteral("&Hlasitost:")}};
     for (const auto& [name, text] : labels)
         m_window->findChild<QLabel*>(QString::fromLatin1(name))->setText(TranslateString(text));
-    m_timingLegend->setText(QStringLiteral("<span style=\"color:#285ac8\">&#9632;</span> %1 &nbsp; "
-                                           "<span style=\"color:#009600\">&#9644;</span> %2 &nbsp; "
-                                           "<span style=\"color:#c83c28\">&#9644;</span> %3")
-                                .arg(TranslateString(QStringLiteral("klíčovaný tón")).toHtmlEscaped(),
+    // The timing view's colours, as it draws them on its background.
+    const QColor base = m_timing->palette().color(QPalette::Base);
+    const auto mark = [&base](const QColor& c) { return ReadableColour(c, base, kMarkContrast).name(); };
+    m_timingLegend->setText(QStringLiteral("<span style=\"color:%1\">&#9632;</span> %4 &nbsp; "
+                                           "<span style=\"color:%2\">&#9644;</span> %5 &nbsp; "
+                                           "<span style=\"color:%3\">&#9644;</span> %6")
+                                .arg(mark(QColor(40, 90, 200)), mark(QColor(0, 150, 0)), mark(QColor(200, 60, 40)),
+                                     TranslateString(QStringLiteral("klíčovaný tón")).toHtmlEscaped(),
                                      TranslateString(QStringLiteral("ideální délka")).toHtmlEscaped(),
                                      TranslateString(QStringLiteral("delší než ideál")).toHtmlEscaped()));
     m_drillLegend->setText(TranslateString(QStringLiteral("^ chybný znak (za ním, co jste vyslali), _ vynechaný znak, "
@@ -749,6 +763,15 @@ bool KeyerPanel::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window && key) {
         auto* k = static_cast<QKeyEvent*>(event);
         const bool down = event->type() == QEvent::KeyPress;
+        if (k->key() == Qt::Key_Escape) {
+            // Never a paddle: it cancels choosing one, or goes to the window, which it closes.
+            if (m_capturing < 0)
+                return false;
+            if (down)
+                m_capturing = -1;
+            UpdateTexts();
+            return true;
+        }
         if (m_capturing >= 0) {
             if (down && !k->isAutoRepeat()) {
                 const PaddleKey chosen {k->key(), k->nativeVirtualKey()};

@@ -1,4 +1,5 @@
 #include "keyer/TimingView.h"
+#include "a11y/PaletteColours.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -53,9 +54,11 @@ void TimingView::paintEvent(QPaintEvent*)
     const double barHeight = h * 0.35;
     const double idealY = h * 0.72;
 
-    const QColor tone(40, 90, 200);
-    const QColor ideal(0, 150, 0);
-    const QColor tooLong(200, 60, 40);
+    // The legend beside the view names the same colours, readable on the desktop's.
+    const QColor base = palette().color(QPalette::Base);
+    const QColor tone = ReadableColour(QColor(40, 90, 200), base, kMarkContrast);
+    const QColor ideal = ReadableColour(QColor(0, 150, 0), base, kMarkContrast);
+    const QColor tooLong = ReadableColour(QColor(200, 60, 40), base, kMarkContrast);
     double x = margin;
     for (size_t i = first; i < m_marks.size(); ++i) {
         const KeyMark& m = m_marks[i];

@@ -124,4 +124,6 @@ void KochGrafy::Ukaz(const std::vector<ZaznamKoch>& zaznamy, const std::vector<s
     chart->addAxis(osaZnaku, Qt::AlignBottom);
     sloupce->attachAxis(osaZnaku);
     sloupce->attachAxis(OsaProcent(chart));
+    ChartFollowsPalette(m_prubeh);
+    ChartFollowsPalette(m_znaky);
 }

@@ -25,11 +25,13 @@
 #include "TMainForm.h"
 #include "a11y/Announcer.h"
 #include "a11y/SpokenAnswers.h"
+#include "koch/HeadCopyPlayback.h"
 #include "core/lang/LanguageName.h"
 #include "core/paths/ProgramPaths.h"
 #include "core/settings/NastaveniProgramu.h"
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/OwnSettings.h"
+#include "core/speech/SpokenAnswer.h"
 #include "core/tables/SouboryTabulek.h"
 #include "core/text/Cp1250.h"
 #include "core/text/FileIO.h"
@@ -38,6 +40,7 @@
 #include "koch/KochGrafy.h"
 #include "koch/KochPrehravani.h"
 #include "platform/Texts.h"
+#include "a11y/PaletteColours.h"
 
 namespace
 {
@@ -111,6 +114,7 @@ KochStranka::KochStranka(TMainForm* form, QWidget* parent)
     : QWidget(parent)
     , m_form(form)
     , m_prehravani(new KochPrehravani([form] { return form->Generator; }, this))
+    , m_poSkupinach(new HeadCopyPlayback(m_prehravani, SpokenAnswers::Of(this), this))
     , m_grafy(std::make_unique<KochGrafy>(this))
 {
     setObjectName(QStringLiteral("tabKoch"));
@@ -264,7 +268,12 @@ KochStranka::KochStranka(TMainForm* form, QWidget* parent)
     m_hodiny.setInterval(250);
     connect(&m_hodiny, &QTimer::timeout, this, &KochStranka::UkazZbyvajiciCas);
     m_dobeh.setSingleShot(true);
-    connect(m_prehravani, &KochPrehravani::Dohrano, this, [this] { m_dobeh.start(kDobehMs); });
+    connect(m_prehravani, &KochPrehravani::Dohrano, this, [this] {
+        if (!m_hlasem) {
+            m_dobeh.start(kDobehMs);
+        }
+    });
+    connect(m_poSkupinach, &HeadCopyPlayback::Finished, this, [this] { m_dobeh.start(kDobehMs); });
     connect(&m_dobeh, &QTimer::timeout, this, [this] { Vyhodnot(std::numeric_limits<int64_t>::max(), false); });
 
     NastavStav(false);
@@ -499,8 +508,13 @@ void KochStranka::NastavStav(bool bezi)
 
 void KochStranka::UkazZbyvajiciCas()
 {
-    const int64_t zbyva = m_bezi ? m_prehravani->Delka() - m_prehravani->Uplynulo() : 0;
+    const int64_t zbyva = m_bezi ? m_plan.Rozvrh.totalLength - Uplynulo() : 0;
     m_zbyva->setText(FormatMessage(QStringLiteral("Zbývá: %s"), Cas(std::max<int64_t>(0, zbyva))));
+}
+
+int64_t KochStranka::Uplynulo() const
+{
+    return m_hlasem ? m_poSkupinach->Elapsed() : m_prehravani->Uplynulo();
 }
 
 void KochStranka::Zacni()
@@ -545,15 +559,13 @@ void KochStranka::Zacni()
         m_form->VytvorGenerator();
     }
     m_opis->clear();
-    std::string skupiny;
-    for (const std::vector<std::string>& skupina : m_plan.Skupiny) {
-        skupiny += (skupiny.empty() ? "" : " ");
-        for (const std::string& znak : skupina) {
-            skupiny += znak;
-        }
+    // Spoken answers come group by group; without them the session sounds as one.
+    m_hlasem = ReadSpeechSettings(VlastniNastaveni).Enabled;
+    if (m_hlasem) {
+        m_poSkupinach->Start(&m_plan);
+    } else {
+        m_prehravani->Spust(m_plan.Rozvrh);
     }
-    const auto ms = static_cast<int>(m_plan.Rozvrh.totalLength * 1000 / SoundOutput::kStreamRate);
-    SpokenAnswers::Of(this)->Present(skupiny, ms, [this] { m_prehravani->Spust(m_plan.Rozvrh); });
     NastavStav(true);
     m_opis->setFocus();
 }
@@ -565,8 +577,8 @@ void KochStranka::Zastav()
     }
     // After the last tone the session is whole: the stop only cuts the time to type the last group.
     const bool predcasne = !m_dobeh.isActive();
-    const int64_t vzorek = predcasne ? m_prehravani->Uplynulo() : std::numeric_limits<int64_t>::max();
-    SpokenAnswers::Of(this)->Stop();
+    const int64_t vzorek = predcasne ? Uplynulo() : std::numeric_limits<int64_t>::max();
+    m_poSkupinach->Stop();
     m_prehravani->Zastav();
     m_dobeh.stop();
     Vyhodnot(vzorek, predcasne);
@@ -574,7 +586,7 @@ void KochStranka::Zastav()
 
 void KochStranka::Zavri()
 {
-    SpokenAnswers::Of(this)->Stop();
+    m_poSkupinach->Stop();
     m_prehravani->Zastav();
     m_dobeh.stop();
     NastavStav(false);
@@ -685,11 +697,12 @@ void KochStranka::UkazVysledek(const std::vector<std::string>& odeslane, const s
         return text;
     };
     int sloupcu = 0;
-    const auto bunka = [](const QString& text, int sirka, bool chyba) {
+    const QColor pozadi = ReadableTint(QColor(0xff, 0xe0, 0xe0), m_zarovnani->palette());
+    const QString chybne = QStringLiteral("<span style=\"color:%1;background:%2;font-weight:bold\">")
+                               .arg(ReadableColour(QColor(0xc0, 0, 0), pozadi).name(), pozadi.name());
+    const auto bunka = [&chybne](const QString& text, int sirka, bool chyba) {
         const QString t = text.leftJustified(sirka).toHtmlEscaped();
-        return chyba ? QStringLiteral("<span style=\"color:#c00000;background:#ffe0e0;font-weight:bold\">") + t
-                + QStringLiteral("</span>")
-                     : t;
+        return chyba ? chybne + t + QStringLiteral("</span>") : t;
     };
     for (const KrokZarovnani& k : kroky) {
         if (k.Odeslany > 0 && zacatky.count(k.Odeslany) != 0) {
@@ -741,7 +754,7 @@ void KochStranka::UkazVysledek(const std::vector<std::string>& odeslane, const s
             auto* item = new QTableWidgetItem(bunky[c]);
             item->setTextAlignment(Qt::AlignCenter);
             if (c == 2 && p.Chyby > 0) {
-                item->setForeground(QColor(192, 0, 0));
+                item->setForeground(ReadableColour(QColor(192, 0, 0), m_tabulka->palette().color(QPalette::Base)));
             }
             m_tabulka->setItem(r, c, item);
         }

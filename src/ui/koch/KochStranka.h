@@ -22,6 +22,7 @@ class QSpinBox;
 class QTableWidget;
 class QTextEdit;
 class KochGrafy;
+class HeadCopyPlayback;
 class KochPrehravani;
 class TMainForm;
 
@@ -76,6 +77,8 @@ private:
     void UkazGrafy();
     void NastavStav(bool bezi);
     void UkazZbyvajiciCas();
+    // Samples of the session's schedule sounded so far.
+    int64_t Uplynulo() const;
     QString Uzivatel() const;
     std::vector<ZaznamKoch> ZaznamyUzivatele() const;
     std::string NazevKurzu() const;
@@ -96,6 +99,8 @@ private:
     int m_trvaniProTest = 0;
 
     KochPrehravani* m_prehravani;
+    HeadCopyPlayback* m_poSkupinach;      // with spoken answers: group by group
+    bool m_hlasem = false;                // the session under way has its answers spoken
     std::unique_ptr<KochGrafy> m_grafy;   // its charts are children of the page; it is not a QObject
     QTimer m_hodiny;       // the time left
     QTimer m_dobeh;        // a moment to type the last group after the sound ends

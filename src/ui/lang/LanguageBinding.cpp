@@ -36,21 +36,38 @@ bool IsOtherWindow(const QObject* object)
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
 }
 
-// The first component of that name inside parent, depth first in creation order.
-QObject* FindComponent(QObject* parent, const QString& name)
+// A plain window the form owns (not a dialog): a modeless tool window, such as the whole band's,
+// whose texts the form's section of the language file holds.
+bool IsToolWindow(const QObject* object)
+{
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return widget != nullptr && widget->isWindow() && widget->windowType() == Qt::Window;
+}
+
+// The first component of that name inside parent, depth first in creation order; with
+// `toolWindows`, inside the tool windows the parent owns as well.
+QObject* FindComponentIn(QObject* parent, const QString& name, bool toolWindows)
 {
     for (QObject* child : parent->children()) {
-        if (IsOtherWindow(child)) {
+        if (IsOtherWindow(child) && !(toolWindows && IsToolWindow(child))) {
             continue;
         }
         if (SameName(child->objectName(), name)) {
             return child;
         }
-        if (QObject* found = FindComponent(child, name)) {
+        if (QObject* found = FindComponentIn(child, name, toolWindows)) {
             return found;
         }
     }
     return nullptr;
+}
+
+// The form's own component first; else one in a tool window the form owns. A dialog's controls
+// are reached through the dialog only.
+QObject* FindComponent(QObject* parent, const QString& name)
+{
+    QObject* own = FindComponentIn(parent, name, false);
+    return own != nullptr ? own : FindComponentIn(parent, name, true);
 }
 
 QWidget* FindTopLevel(const QString& name)

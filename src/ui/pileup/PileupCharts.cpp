@@ -72,6 +72,7 @@ void PileupCharts::ShowRate(const std::vector<double>& perHour, double binMinute
     rate->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(rate, Qt::AlignLeft);
     series->attachAxis(rate);
+    ChartFollowsPalette(m_rate);
 }
 
 void PileupCharts::ShowScores(const std::vector<PileupResult>& results)
@@ -115,4 +116,5 @@ void PileupCharts::ShowScores(const std::vector<PileupResult>& results)
     score->setRange(0, NiceTop(top));
     score->applyNiceNumbers();
     SetTimeSpan(time, from, to);
+    ChartFollowsPalette(m_scores);
 }

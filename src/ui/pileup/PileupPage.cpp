@@ -1,5 +1,6 @@
 #include "pileup/PileupPage.h"
 
+#include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,6 +38,7 @@
 #include "pileup/PileupHost.h"
 #include "pileup/PileupPlayback.h"
 #include "platform/Texts.h"
+#include "a11y/PaletteColours.h"
 
 namespace
 {
@@ -80,7 +82,8 @@ QLineEdit* Edit(QWidget* parent, const char* name, int width)
     QFont font = edit->font();
     font.setFamily(QStringLiteral("DejaVu Sans Mono"));
     font.setStyleHint(QFont::Monospace);
-    font.setPointSize(14);
+    // Larger than the desktop's font, as large as it is set.
+    font.setPointSizeF(QApplication::font().pointSizeF() * 1.5);
     edit->setFont(font);
     edit->setMinimumWidth(width);
     return edit;
@@ -717,8 +720,9 @@ void PileupPage::ShowLog()
         for (int c = 0; c < 8; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (checked && m_check.qsos[static_cast<size_t>(r)].verdict != QsoVerdict::Good) {
-                item->setBackground(QColor(255, 224, 224));
-                item->setForeground(QColor(160, 0, 0));
+                const QColor tint = ReadableTint(QColor(255, 224, 224), m_grid->palette());
+                item->setBackground(tint);
+                item->setForeground(ReadableColour(QColor(160, 0, 0), tint));
             }
             m_grid->setItem(r, c, item);
         }

@@ -6,7 +6,13 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QLegend>
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QScatterSeries>
+#include <QXYSeries>
 #include <algorithm>
+
+#include "a11y/PaletteColours.h"
 
 QChartView* NewChartView(QWidget* parent, const char* name, int minimumHeight, bool legend)
 {
@@ -19,7 +25,42 @@ QChartView* NewChartView(QWidget* parent, const char* name, int minimumHeight, b
         view->chart()->legend()->setAlignment(Qt::AlignBottom);
     else
         view->chart()->legend()->hide();
+    ChartFollowsPalette(view);
     return view;
+}
+
+void ChartFollowsPalette(QChartView* view)
+{
+    const QPalette& palette = view->palette();
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    const QColor grid = ReadableColour(palette.color(QPalette::Mid), base, 1.5);
+    QChart* chart = view->chart();
+    chart->setBackgroundBrush(base);
+    chart->setBackgroundPen(QPen(grid));
+    chart->setTitleBrush(text);
+    chart->legend()->setLabelColor(text);
+    for (QAbstractAxis* axis : chart->axes()) {
+        axis->setLabelsColor(text);
+        axis->setTitleBrush(text);
+        axis->setLinePenColor(text);
+        axis->setGridLineColor(grid);
+        axis->setMinorGridLineColor(grid);
+    }
+    for (QAbstractSeries* series : chart->series()) {
+        if (auto* xy = qobject_cast<QXYSeries*>(series)) {
+            xy->setColor(ReadableColour(xy->color(), base, kMarkContrast));
+            if (auto* scatter = qobject_cast<QScatterSeries*>(series)) {
+                scatter->setBorderColor(scatter->color());
+            }
+        } else if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+            for (QBarSet* set : bars->barSets()) {
+                set->setColor(ReadableColour(set->color(), base, kMarkContrast));
+                set->setBorderColor(base);
+                set->setLabelColor(text);
+            }
+        }
+    }
 }
 
 void ClearChart(QChart* chart)

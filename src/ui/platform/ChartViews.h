@@ -10,6 +10,11 @@ class QWidget;
 // The look every trainer's charts share: antialiased, small margins, a legend below (or none).
 QChartView* NewChartView(QWidget* parent, const char* name, int minimumHeight, bool legend);
 
+// Draws the chart in the view's colours (the desktop's, dark or high-contrast ones too): its
+// background, titles, labels and grid, and its series' colours moved where they would not stand
+// out from the background. Called once a chart has its series and axes.
+void ChartFollowsPalette(QChartView* view);
+
 // Empties a chart before it is drawn anew: its series and its axes go.
 void ClearChart(QChart* chart);
 

@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTime>
@@ -148,10 +149,15 @@ SkimmerWindow::SkimmerWindow(SkimmerHost& host, QWidget* parent)
     connect(m_scroll, &QScrollBar::valueChanged, this,
             [this](int value) { m_view->setViewEnd(value / 10.0 + m_view->visibleSeconds()); });
     connect(m_view, &WaterfallView::laneChosen, this, [this](int id) { Choose(id); });
-    connect(m_spots, &QTableWidget::cellClicked, this, [this](int row, int) {
+    const auto chooseSpot = [this](int row) {
         if (QTableWidgetItem* item = m_spots->item(row, 0))
             Choose(item->data(Qt::UserRole).toInt());
-    });
+    };
+    connect(m_spots, &QTableWidget::cellClicked, this, [chooseSpot](int row, int) { chooseSpot(row); });
+    // Enter on a spot chooses it as a click does.
+    connect(m_spots, &QTableWidget::activated, this,
+            [chooseSpot](const QModelIndex& index) { chooseSpot(index.row()); });
+
     Relabel();
 }
 
@@ -170,6 +176,15 @@ void SkimmerWindow::Relabel()
     m_spots->setHorizontalHeaderLabels({TranslateString(QStringLiteral("Značka")), TranslateString(QStringLiteral("Tón (Hz)")),
                                         QStringLiteral("WPM"), TranslateString(QStringLiteral("Čas"))});
     m_status->setText(CountText(m_signals.size()));
+}
+
+void SkimmerWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the window, as it closes a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void SkimmerWindow::showEvent(QShowEvent* event)

@@ -37,6 +37,7 @@ public:
     const std::vector<SkimmedSignal>& Signals() const { return m_signals; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

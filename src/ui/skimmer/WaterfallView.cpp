@@ -1,11 +1,16 @@
 #include "skimmer/WaterfallView.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+
+#include "a11y/Announcer.h"
+#include "a11y/PaletteColours.h"
 
 namespace
 {
@@ -15,6 +20,15 @@ constexpr double kWaterfallShare = 0.55;
 constexpr double kKeptSeconds = 2 * 3600;
 constexpr double kTopDb = 40;       // the level shown brightest
 constexpr int kChooseDistance = 14; // pixels from a line that still choose it
+
+// A screen reader meets the waterfall as a drawing that takes the keyboard (a plain widget would be
+// a filler it passes over in silence); the signals picked in it are announced.
+QAccessibleInterface* AccessibleWaterfall(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("WaterfallView") && object != nullptr && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Canvas);
+    return nullptr;
+}
 
 QString Clock(double seconds)
 {
@@ -29,6 +43,12 @@ WaterfallView::WaterfallView(QWidget* parent)
     setObjectName(QStringLiteral("waterfallSkimmer"));
     setMinimumSize(480, 260);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setFocusPolicy(Qt::StrongFocus);
+    static const bool accessible = [] {
+        QAccessible::installFactory(AccessibleWaterfall);
+        return true;
+    }();
+    Q_UNUSED(accessible);
 }
 
 void WaterfallView::setBand(double firstHz, double binHz, size_t bins, double rowSeconds)
@@ -50,6 +70,7 @@ void WaterfallView::clear()
     m_lanes.clear();
     m_viewEnd = 0;
     m_following = true;
+    m_picked = 0;
     update();
 }
 
@@ -77,7 +98,53 @@ void WaterfallView::appendRows(const std::vector<std::vector<float>>& rows)
 void WaterfallView::setLanes(std::vector<Lane> lanes)
 {
     m_lanes = std::move(lanes);
+    if (lane(m_picked) == nullptr)
+        m_picked = 0;
     update();
+}
+
+const WaterfallView::Lane* WaterfallView::lane(int id) const
+{
+    const auto found = std::find_if(m_lanes.begin(), m_lanes.end(), [id](const Lane& l) { return l.id == id; });
+    return id != 0 && found != m_lanes.end() ? &*found : nullptr;
+}
+
+void WaterfallView::pick(int direction)
+{
+    // Without a pick, Up starts from the bottom of the band and Down from its top.
+    const Lane* from = lane(m_picked);
+    const double at = from != nullptr ? from->hz : (direction > 0 ? -HUGE_VAL : HUGE_VAL);
+    const Lane* next = nullptr;
+    for (const Lane& l : m_lanes) {
+        const bool beyond = direction > 0 ? l.hz > at : l.hz < at;
+        if (beyond && (next == nullptr || (direction > 0 ? l.hz < next->hz : l.hz > next->hz)))
+            next = &l;
+    }
+    if (next == nullptr)
+        return;
+    m_picked = next->id;
+    update();
+    Announce(this, QStringLiteral("%1 Hz: %2").arg(std::lround(next->hz)).arg(next->text.trimmed()));
+}
+
+void WaterfallView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        pick(+1);
+        break;
+    case Qt::Key_Down:
+        pick(-1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (lane(m_picked) != nullptr)
+            emit laneChosen(m_picked);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void WaterfallView::setPixelsPerSecond(double pixels)
@@ -203,11 +270,15 @@ void WaterfallView::paintEvent(QPaintEvent*)
     const QFontMetrics metrics(font());
     for (const Lane& lane : m_lanes) {
         const int y = yOfPitch(lane.hz);
-        painter.setPen(lane.active ? QColor(200, 40, 40) : palette().mid().color());
+        const QColor window = palette().color(QPalette::Window);
+        painter.setPen(lane.active ? ReadableColour(QColor(200, 40, 40), window, kMarkContrast)
+                                   : palette().mid().color());
         painter.drawLine(area.right() - 6, y, left - 2, y);
-        // A signal no longer heard is written a little lighter.
-        const QColor sure = lane.active ? palette().windowText().color() : QColor(80, 80, 80);
-        const QColor unsure(170, 170, 170);
+        // A signal no longer heard is written a little lighter, and what the decoder was unsure of
+        // lighter still, yet readable on the desktop's colours.
+        const QColor text = palette().color(QPalette::WindowText);
+        const QColor sure = lane.active ? text : ReadableColour(QColor(80, 80, 80), window);
+        const QColor unsure = ReadableColour(QColor(170, 170, 170), window, kMarkContrast);
         const QString label = QStringLiteral("%1  ").arg(std::lround(lane.hz));
         const int room = width() - left - metrics.horizontalAdvance(label) - 4;
         qsizetype from = 0;
@@ -231,7 +302,27 @@ void WaterfallView::paintEvent(QPaintEvent*)
             x += metrics.horizontalAdvance(run);
             i = end;
         }
+        if (lane.id == m_picked) {
+            painter.setPen(QPen(palette().highlight().color(), 2));
+            painter.drawRect(left - 3, top - 2, width() - left, metrics.height() + 4);
+        }
     }
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().highlight().color(), 1, Qt::DashLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void WaterfallView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void WaterfallView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void WaterfallView::mousePressEvent(QMouseEvent* event)

@@ -9,7 +9,9 @@
 
 // The band as a waterfall, time running to the right and pitch upwards, with a pitch scale on the
 // left and a time scale below; beside it, at each signal's pitch, one line with what the signal has
-// sent so far. A click on a line (or on the waterfall at a signal's pitch) chooses that signal.
+// sent so far. A click on a line (or on the waterfall at a signal's pitch) chooses that signal; from
+// the keyboard, Up and Down pick the signal above or below (told to a screen reader) and Enter or
+// Space chooses it.
 class WaterfallView : public QWidget
 {
     Q_OBJECT
@@ -34,6 +36,8 @@ public:
     void appendRows(const std::vector<std::vector<float>>& rows);
     void setLanes(std::vector<Lane> lanes);
     const std::vector<Lane>& lanes() const { return m_lanes; }
+    // The signal picked with the keyboard; 0 for none.
+    int pickedLane() const { return m_picked; }
 
     void setPixelsPerSecond(double pixels);
     void setPalette(Palette palette);
@@ -55,10 +59,16 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QRect waterfallRect() const;
     QColor colour(float db) const;
+    const Lane* lane(int id) const;
+    // Picks the nearest signal above (+1) or below (-1) the picked one and tells its pitch and text.
+    void pick(int direction);
 
     double m_firstHz = 200;
     double m_binHz = 16;
@@ -74,4 +84,5 @@ private:
     Palette m_palette = Palette::Night;
     double m_viewEnd = 0;
     bool m_following = true;
+    int m_picked = 0;
 };

@@ -11,6 +11,7 @@
 #include "core/schedule/PlaybackSchedule.h"
 #include "core/settings/OwnSettings.h"
 #include "platform/Texts.h"
+#include "a11y/PaletteColours.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ SpeedControls::SpeedControls(QSpinBox* dotLength, QWidget* parent)
     m_farnsworthWpm->setSingleStep(1);
     m_farnsworthInfo = new QLabel(this);
     m_farnsworthInfo->setObjectName(QStringLiteral("labelFarnsworth"));
-    m_farnsworthInfo->setStyleSheet(QStringLiteral("color: rgb(128, 0, 128);"));
+    SetTextColour(m_farnsworthInfo, QColor(128, 0, 128));
     m_farnsworthInfo->setWordWrap(true);
 
     grid->addWidget(m_wpmLabel, 0, 0);

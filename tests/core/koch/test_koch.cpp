@@ -490,6 +490,30 @@ TEST(Koch, SessionFillsItsTimeWithGroupsOfTheLesson)
     for (const auto& p : pripady) {
         EXPECT_EQ(plan.Odeslane(p.vzorek).size(), p.znaku) << p.vzorek;
     }
+
+    // Played group by group, the groups' tones laid at their starts are the session's tones.
+    std::vector<ScheduledTone> poSkupinach;
+    for (size_t g = 0; g < plan.Skupiny.size(); ++g) {
+        const PlaybackSchedule s = plan.GroupSchedule(g);
+        ASSERT_FALSE(s.tones.empty());
+        EXPECT_EQ(s.tones.front().start, 0);
+        EXPECT_EQ(s.totalLength, plan.GroupEnd(g) - plan.GroupStart(g));
+        EXPECT_EQ(plan.GroupEnd(g), konecSkupiny(g));
+        EXPECT_EQ(plan.Odeslane(plan.GroupEnd(g)).size(), 3 * (g + 1));
+        EXPECT_EQ(plan.Odeslane(plan.GroupStart(g)).size(), 3 * g);
+        for (ScheduledTone t : s.tones) {
+            t.start += plan.GroupStart(g);
+            poSkupinach.push_back(t);
+        }
+    }
+    ASSERT_EQ(poSkupinach.size(), plan.Rozvrh.tones.size());
+    for (size_t i = 0; i < poSkupinach.size(); ++i) {
+        EXPECT_EQ(poSkupinach[i].start, plan.Rozvrh.tones[i].start);
+        EXPECT_EQ(poSkupinach[i].length, plan.Rozvrh.tones[i].length);
+        EXPECT_EQ(poSkupinach[i].position, plan.Rozvrh.tones[i].position);
+    }
+    EXPECT_EQ(plan.GroupEnd(plan.Skupiny.size() - 1), plan.Rozvrh.totalLength);
+    EXPECT_TRUE(plan.GroupSchedule(plan.Skupiny.size()).tones.empty());
 }
 
 TEST(Koch, CopyOfTheGroupCutOffIsNotScored)
