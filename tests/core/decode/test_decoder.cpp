@@ -536,6 +536,26 @@ TEST(MorseDecoder, NoiseAfterTheMessageWritesNothing)
     }
 }
 
+TEST(MorseDecoder, ReadsTheSenderAgainAfterHalfAMinuteOfNoise)
+{
+    // A message, half a minute of the receiver's noise, the same sender again: the short runs the
+    // noise is cut into are dropped as characters and must not teach the decoder a faster speed
+    // (at which the returning marks were read as strings of T, or not at all).
+    const std::string first = "CQ CQ DE OK1RAV OK1RAV K";
+    const std::string second = "TEST DE OK1RAV K";
+    for (unsigned seed : {1u, 4u}) {
+        SCOPED_TRACE(seed);
+        ms::Options o {.rate = 8000, .wpm = 20, .seed = seed};
+        std::vector<float> samples = ms::Signal(ms::Notation(first), o);
+        samples.resize(samples.size() + static_cast<size_t>(30 * o.rate), 0.0f);
+        const std::vector<float> again = ms::Signal(ms::Notation(second), o);
+        samples.insert(samples.end(), again.begin(), again.end());
+        ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 0, seed);
+        const std::string decoded = Decode(samples, o.rate);
+        EXPECT_LE(TailCer(second, decoded, second.size()), 0.15) << decoded;
+    }
+}
+
 TEST(MorseDecoder, StaticCrashesWriteNothing)
 {
     // Half a minute of band noise with static crashes (loud, short, broadband, at random) before a
