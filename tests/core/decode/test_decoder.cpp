@@ -579,6 +579,24 @@ TEST(MorseDecoder, StaticCrashesWriteNothing)
     }
 }
 
+TEST(MorseDecoder, StartOfASignalAfterStaticCrashesIsWritten)
+{
+    // After half a minute of lone crashes the squelch is shut, and a signal whose first word has
+    // few gaps inside its characters opens it only a word or two later: the characters that
+    // opened it are written from the first.
+    const std::string text = "TEST DE OK1RAV K";
+    for (unsigned seed : {5u, 6u, 7u}) {
+        SCOPED_TRACE(seed);
+        ms::Options o {.rate = 8000, .wpm = 20, .seed = seed};
+        const std::vector<float> message = ms::Signal(ms::Notation(text), o);
+        std::vector<float> samples(static_cast<size_t>(30 * o.rate), 0.0f);
+        samples.insert(samples.end(), message.begin(), message.end());
+        ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 2, seed);
+        const std::string decoded = Decode(samples, o.rate);
+        EXPECT_NE(decoded.find(text), std::string::npos) << decoded;
+    }
+}
+
 TEST(MorseDecoder, FollowsANewSenderAtAnotherPitchAndSpeed)
 {
     // Two stations take turns: the second at another pitch and speed, the first again after it.
