@@ -17,6 +17,7 @@ constexpr double kFilterDots = 0.8;
 constexpr double kProbeSeconds = 10;    // probes listen at most this long once one can tell
 constexpr int kProbeRuns = 40;          // runs each probe judges before the choice
 constexpr int kMinJudgedRuns = 12;
+constexpr int kQuickRuns = 16;          // runs the best probe judges before a new sender is decoded
 // The share of gaps inside characters above which characters are written, under which they no
 // longer are, and how far each gap inside a character and each character's end move it.
 constexpr double kOpenKeyed = 0.5;
@@ -303,6 +304,7 @@ void MorseDecoder::startMain(double unit)
 {
     unit = std::clamp(unit, kMinDotMs, kMaxDotMs);
     m_probes.clear();
+    m_quick = false;
     // Decoding starts over from the first held sample, now with the filter matched to the speed:
     // a first pass over the held audio learns the lengths of the marks and gaps, the second
     // decodes it with them, so the start is judged like the rest.
@@ -523,6 +525,8 @@ void MorseDecoder::process(const float* samples, size_t n)
         // new one is learnt afresh (speed, levels) from the stretch before the finder noticed it,
         // which holds its first characters.
         std::vector<float>& before = m_main ? m_recent : m_held;
+        // A sender taking over from one being read is followed as soon as his speed shows.
+        m_quick = m_main != nullptr && m_open;
         std::vector<float> back(before.end() - static_cast<std::ptrdiff_t>(std::min(lookBack, before.size())), before.end());
         if (m_main) {
             m_main->finish();
@@ -556,7 +560,8 @@ void MorseDecoder::process(const float* samples, size_t n)
     });
     const double heard = static_cast<double>(m_held.size() - m_heldAtTone) / m_rate;
     const Pipeline* best = bestProbe();
-    if (best != nullptr && (allReady || heard > kProbeSeconds))
+    const bool quick = m_quick && best != nullptr && best->classifier.fitCount() >= kQuickRuns;
+    if (best != nullptr && (allReady || quick || heard > kProbeSeconds))
         startMain(chooseUnit(*best));
     else if (static_cast<double>(m_held.size()) > kHeldSeconds * m_rate)
         startMain(kDefaultFilterMs);

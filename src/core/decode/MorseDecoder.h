@@ -82,6 +82,7 @@ private:
     double m_keyed = 0.5;       // how much the recent characters looked keyed (see keep())
     bool m_open = true;         // characters are written
     bool m_lastKept = false;    // the last character was
+    bool m_quick = false;       // a new sender took over: decoding starts as soon as his speed shows
     struct Pending
     {
         std::string code;
