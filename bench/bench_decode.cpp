@@ -350,6 +350,27 @@ void CerTable(const std::string& folder, const std::string& only, int seeds, uns
         ms::AddBandNoise(samples, kRate, o.amplitude / std::sqrt(2.0) / std::pow(10.0, 6.0 / 20), 0, seed);
         return samples;
     }, kRate);
+    // A pause of noise between two messages, and a message after half a minute of static crashes.
+    table.Case("again after 30 s of band noise, +15 dB", 3, [&](unsigned seed, std::string& text) {
+        const std::string first = Text(seed, true), second = Text(seed + 50, true);
+        text = first + " " + second;
+        ms::Options o {.rate = kRate, .wpm = 20, .seed = seed};
+        auto samples = ms::Signal(ms::Notation(first), o);
+        samples.resize(samples.size() + static_cast<size_t>(30 * kRate), 0.0f);
+        const auto again = ms::Signal(ms::Notation(second), o);
+        samples.insert(samples.end(), again.begin(), again.end());
+        ms::AddBandNoise(samples, kRate, o.amplitude / std::pow(10.0, 15.0 / 20), 0, seed);
+        return samples;
+    }, kRate);
+    table.Case("after 30 s of static crashes, +15 dB", 3, [&](unsigned seed, std::string& text) {
+        text = "TEST DE " + Text(seed, true);
+        ms::Options o {.rate = kRate, .wpm = 20, .seed = seed};
+        const auto message = ms::Signal(ms::Notation(text), o);
+        std::vector<float> samples(static_cast<size_t>(30 * kRate), 0.0f);
+        samples.insert(samples.end(), message.begin(), message.end());
+        ms::AddBandNoise(samples, kRate, o.amplitude / std::pow(10.0, 15.0 / 20), 2, seed);
+        return samples;
+    }, kRate);
     table.Case("weighting 1 : 2.5 : 0.48, 13 WPM, +15 dB", 3, [&](unsigned seed, std::string& text) {
         text = Text(seed);
         ms::Options o {.rate = kRate, .wpm = 13, .snrDb = 15, .weight = 0.35, .seed = seed};
