@@ -556,6 +556,32 @@ TEST(MorseDecoder, ReadsTheSenderAgainAfterHalfAMinuteOfNoise)
     }
 }
 
+TEST(MorseDecoder, FirstCharacterAfterAPauseKeepsItsGaps)
+{
+    // Over a long pause the signal level sinks to the noise; the sender's first mark after it
+    // must raise it at once, or the gaps inside his first character fall below the level and
+    // the character is read as one long mark (PARIS as TARIS, on every one of these seeds). One
+    // in four still loses a dot of it.
+    const std::string first = "PARIS CQ DE OK1RAV";
+    const std::string second = "PARIS DE OK1RAV K";
+    int whole = 0;
+    std::string misread;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        ms::Options o {.rate = 16000, .wpm = 20, .seed = seed};
+        std::vector<float> samples = ms::Signal(ms::Notation(first), o);
+        samples.resize(samples.size() + static_cast<size_t>(30 * o.rate), 0.0f);
+        const std::vector<float> again = ms::Signal(ms::Notation(second), o);
+        samples.insert(samples.end(), again.begin(), again.end());
+        ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 0, seed);
+        const std::string decoded = Decode(samples, o.rate);
+        if (decoded.find(second) != std::string::npos)
+            ++whole;
+        else
+            misread += decoded + "\n";
+    }
+    EXPECT_GE(whole, 6) << misread;
+}
+
 TEST(MorseDecoder, StaticCrashesWriteNothing)
 {
     // Half a minute of band noise with static crashes (loud, short, broadband, at random) before a
