@@ -1,16 +1,17 @@
 // The audio decoder beside morse2ascii and multimon-ng, all in one run: first the real recordings
 // (off-air contacts, a beacon, band noise, a steady carrier; the clips and transcripts of a
 // manifest.tsv) scored by character error rate, then generated signals (clean 5-60 WPM, the noise
-// curve, hand-sent timing, fading, a speed change, drift, weighting, twelve texts at -10 and
+// curve, hand-sent timing, fading, a speed change, drift, weighting, 36 texts at -10 and
 // -12 dB), then the characters written on noise alone, then the decoding speed against real time.
 // The peers run as child processes on WAV files (sox makes their 22050 Hz copies of the clips, and
 // multimon-ng's raw input); a peer, sox or the clips folder that is missing is left out.
 //
-//   bench_decode [--no-table] [--clips DIR] [--keep DIR] [--cases TEXT] [--seeds N] [--no-compare]
-//                [--show] [google benchmark options]
+//   bench_decode [--no-table] [--clips DIR] [--keep DIR] [--cases TEXT] [--seeds N] [--first-seed N]
+//                [--no-compare] [--show] [google benchmark options]
 //   --clips names the folder of the real recordings (default ../shared/decode-real); --cases runs
 //   only the rows whose name contains TEXT; --seeds averages each impaired case over N texts
-//   instead of 3; --no-compare leaves the peers out; --show prints what each decoder wrote.
+//   instead of 3; --first-seed starts every case's texts and noise at seed N instead of 1, another
+//   set of signals alike; --no-compare leaves the peers out; --show prints what each decoder wrote.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -220,11 +221,12 @@ std::string DecodeMultimon(const std::string& wav, const std::string& raw)
 class Table
 {
 public:
-    Table(std::string folder, Peers peers, std::string only, int seeds)
+    Table(std::string folder, Peers peers, std::string only, int seeds, unsigned firstSeed)
         : m_folder(std::move(folder))
         , m_peers(peers)
         , m_only(std::move(only))
         , m_seeds(seeds)
+        , m_firstSeed(firstSeed)
     {
     }
 
@@ -238,7 +240,7 @@ public:
         if (seeds > 1 && !fixedSeeds)
             seeds = m_seeds;
         double ours = 0, morse2ascii = 0, multimon = 0;
-        for (unsigned seed = 1; seed <= static_cast<unsigned>(seeds); ++seed) {
+        for (unsigned seed = m_firstSeed; seed < m_firstSeed + static_cast<unsigned>(seeds); ++seed) {
             std::string text;
             const auto samples = make(seed, text);
             const std::string reference = Normalise(text);
@@ -273,15 +275,16 @@ private:
     Peers m_peers;
     std::string m_only;
     int m_seeds;
+    unsigned m_firstSeed;
     int m_files = 0;
 };
 
-void CerTable(const std::string& folder, const std::string& only, int seeds, Peers peers)
+void CerTable(const std::string& folder, const std::string& only, int seeds, unsigned firstSeed, Peers peers)
 {
     std::printf("Generated signals: character error rate (edit distance / length), 16 kHz mono, seeds averaged\n");
     std::printf("%-44s %10s", "case", "Raviziv");
     peers.Header();
-    Table table(folder, peers, only, seeds);
+    Table table(folder, peers, only, seeds, firstSeed);
     constexpr int kRate = 16000;
     for (double wpm : {5.0, 10.0, 15.0, 20.0, 30.0, 45.0, 60.0}) {
         for (double hz : {300.0, 800.0, 1500.0}) {
@@ -329,11 +332,12 @@ void CerTable(const std::string& folder, const std::string& only, int seeds, Pee
         ms::Options o {.rate = kRate, .wpm = 18, .snrDb = 10, .seed = seed};
         return ms::SpeedChange(ms::Notation(first), ms::Notation(second), o, 28);
     }, kRate);
-    // An independent generator's kind of signal: twelve texts and seeds whatever --seeds says.
+    // An independent generator's kind of signal: 36 texts and seeds whatever --seeds says, so that
+    // the figure does not hang on a few unlucky stretches of noise.
     for (double snr : {-10.0, -12.0}) {
         char name[64];
-        std::snprintf(name, sizeof name, "white noise %+5.1f dB, 12 texts", snr);
-        table.Case(name, 12, [&](unsigned seed, std::string& text) {
+        std::snprintf(name, sizeof name, "white noise %+5.1f dB, 36 texts", snr);
+        table.Case(name, 36, [&](unsigned seed, std::string& text) {
             text = Text(seed);
             ms::Options o {.rate = kRate, .wpm = 20, .snrDb = snr, .seed = seed};
             return ms::Signal(ms::Notation(text), o);
@@ -344,6 +348,27 @@ void CerTable(const std::string& folder, const std::string& only, int seeds, Pee
         ms::Options o {.rate = kRate, .wpm = 22, .dropAtS = 14, .seed = seed};
         auto samples = ms::Signal(ms::Notation(text), o);
         ms::AddBandNoise(samples, kRate, o.amplitude / std::sqrt(2.0) / std::pow(10.0, 6.0 / 20), 0, seed);
+        return samples;
+    }, kRate);
+    // A pause of noise between two messages, and a message after half a minute of static crashes.
+    table.Case("again after 30 s of band noise, +15 dB", 3, [&](unsigned seed, std::string& text) {
+        const std::string first = Text(seed, true), second = Text(seed + 50, true);
+        text = first + " " + second;
+        ms::Options o {.rate = kRate, .wpm = 20, .seed = seed};
+        auto samples = ms::Signal(ms::Notation(first), o);
+        samples.resize(samples.size() + static_cast<size_t>(30 * kRate), 0.0f);
+        const auto again = ms::Signal(ms::Notation(second), o);
+        samples.insert(samples.end(), again.begin(), again.end());
+        ms::AddBandNoise(samples, kRate, o.amplitude / std::pow(10.0, 15.0 / 20), 0, seed);
+        return samples;
+    }, kRate);
+    table.Case("after 30 s of static crashes, +15 dB", 3, [&](unsigned seed, std::string& text) {
+        text = "TEST DE " + Text(seed, true);
+        ms::Options o {.rate = kRate, .wpm = 20, .seed = seed};
+        const auto message = ms::Signal(ms::Notation(text), o);
+        std::vector<float> samples(static_cast<size_t>(30 * kRate), 0.0f);
+        samples.insert(samples.end(), message.begin(), message.end());
+        ms::AddBandNoise(samples, kRate, o.amplitude / std::pow(10.0, 15.0 / 20), 2, seed);
         return samples;
     }, kRate);
     table.Case("weighting 1 : 2.5 : 0.48, 13 WPM, +15 dB", 3, [&](unsigned seed, std::string& text) {
@@ -561,6 +586,7 @@ int main(int argc, char** argv)
     std::string keep;
     std::string only;
     int seeds = 3;
+    unsigned firstSeed = 1;
     bool compare = true;
     std::string clips = "../shared/decode-real";
     g_show = std::getenv("RAVIZIV_BENCH_SHOW") != nullptr;
@@ -574,6 +600,8 @@ int main(int argc, char** argv)
             only = argv[++i];
         else if (std::strcmp(argv[i], "--seeds") == 0 && i + 1 < argc)
             seeds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--first-seed") == 0 && i + 1 < argc)
+            firstSeed = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
         else if (std::strcmp(argv[i], "--no-compare") == 0)
             compare = false;
         else if (std::strcmp(argv[i], "--clips") == 0 && i + 1 < argc)
@@ -593,7 +621,7 @@ int main(int argc, char** argv)
         }
         const Peers peers = Peers::Find(compare);
         RealTable(clips, folder, only, peers);
-        CerTable(folder, only, seeds, peers);
+        CerTable(folder, only, seeds, firstSeed, peers);
         NoiseTable(folder, only, peers);
         if (keep.empty())
             std::filesystem::remove_all(folder);

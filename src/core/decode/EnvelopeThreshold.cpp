@@ -12,6 +12,7 @@ constexpr double kFullShare = 0.8;     // how much of the signal level a mark's 
 constexpr double kNoiseMs = 200;       // time constant of the noise level
 constexpr double kStartNoiseMs = 30;   // faster at the start, before the first mark
 constexpr double kSignalDecayMs = 3000;
+constexpr double kReturnRise = 3;      // a mark this far above the signal level sets it at once
 constexpr double kMinContrast = 3.0;   // the signal level never sinks below this many times the noise
 constexpr double kFloor = 1e-5;        // nor below the quietest a recording can hold
 constexpr size_t kHistoryTicks = 8192; // longer than any mark with the gap before it
@@ -144,6 +145,10 @@ void EnvelopeThreshold::process(const float* amplitudes, size_t n, const float* 
             }
             m_signal -= (m_signal - m_noise) * m_tickMs / kSignalDecayMs;
         }
+        // A signal returning after a long pause stands far above the level that sank meanwhile:
+        // the level follows its first mark at once, so that mark's gaps are not filled.
+        if (m_mark && x > kReturnRise * m_signal)
+            m_signal = x;
         m_signal = std::max({m_signal, kMinContrast * m_noise, kFloor});
 
         // A Schmitt trigger: a change starts at the far threshold and is called off only by a

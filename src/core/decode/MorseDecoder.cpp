@@ -17,12 +17,15 @@ constexpr double kFilterDots = 0.8;
 constexpr double kProbeSeconds = 10;    // probes listen at most this long once one can tell
 constexpr int kProbeRuns = 40;          // runs each probe judges before the choice
 constexpr int kMinJudgedRuns = 12;
+constexpr int kQuickRuns = 16;          // runs the best probe judges before a new sender is decoded
 // The share of gaps inside characters above which characters are written, under which they no
 // longer are, and how far each gap inside a character and each character's end move it.
 constexpr double kOpenKeyed = 0.5;
 constexpr double kClosedKeyed = 0.2;
 constexpr double kKeyedRise = 0.25;
 constexpr double kKeyedFall = 0.2;
+constexpr size_t kPendingCharacters = 10;  // held while the squelch is shut, for a signal's start
+constexpr double kPendingDots = 14;          // and written when it opens if each came this soon after the one before
 constexpr double kTiedFit = 1.35;      // probes whose runs fit this nearly alike are weighed again
 constexpr double kOtherUnit = 1.3;      // a unit this far from another tells another speed
 constexpr double kTieFilterDots = 0.5;  // through a filter this share of the shortest of their dots
@@ -301,6 +304,7 @@ void MorseDecoder::startMain(double unit)
 {
     unit = std::clamp(unit, kMinDotMs, kMaxDotMs);
     m_probes.clear();
+    m_quick = false;
     // Decoding starts over from the first held sample, now with the filter matched to the speed:
     // a first pass over the held audio learns the lengths of the marks and gaps, the second
     // decodes it with them, so the start is judged like the rest.
@@ -391,7 +395,10 @@ void MorseDecoder::keep(const std::string& notation, const std::vector<DecodedCh
     // A keyed signal parts most of its marks by gaps inside characters (about two gaps in three in
     // a text); static crashes and other lone bursts come one by one. While few of the recent gaps
     // were inside characters, what comes is not written: a character with several marks counts
-    // more than a lone mark, so a keyed signal opens the squelch within a character or two.
+    // more than a lone mark, so a keyed signal opens the squelch within a character or two. The
+    // characters heard while it was shut are held back (the latest few): when a signal opens it,
+    // its first characters, which opened it, are written before it. A lone mark between two word
+    // gaps is a burst and is not held.
     size_t next = 0;
     size_t from = 0;
     for (size_t slash = notation.find('/'); slash != std::string::npos; slash = notation.find('/', from)) {
@@ -400,25 +407,95 @@ void MorseDecoder::keep(const std::string& notation, const std::vector<DecodedCh
         if (code.empty()) {
             // Lone bursts come with pauses on both sides, a text's words with several characters.
             m_keyed -= kKeyedFall * m_keyed;
+            endLone(write);
             if (write && m_lastKept)
                 m_notation += '/';
             m_lastKept = false;
+            if (!m_open && !m_pending.empty()) {
+                Pending& last = m_pending.back();
+                if (last.wordStart && last.code.size() == 1)
+                    m_pending.pop_back();
+                else
+                    last.wordAfter = true;
+            }
             continue;
         }
         for (size_t gap = 1; gap < code.size(); ++gap)
             m_keyed += kKeyedRise * (1 - m_keyed);
         m_keyed -= kKeyedFall * m_keyed;
+        const DecodedCharacter character = next < characters.size() ? characters[next] : DecodedCharacter {code, 0};
+        const bool hasCharacter = next < characters.size();
+        ++next;
         // Opened by a clearly keyed stretch, closed only once the bursts have been lone a while.
+        const bool wasOpen = m_open;
         m_open = m_keyed >= (m_open ? kClosedKeyed : kOpenKeyed);
-        m_lastKept = m_open;
-        if (write && m_lastKept) {
+        if (!m_open) {
+            // A lone mark held while it was open starts what is now held back.
+            if (m_lone) {
+                m_pending.push_back(*m_lone);
+                m_lone.reset();
+            }
+            const bool wordStart = m_pending.empty() || m_pending.back().wordAfter || wasOpen;
+            m_pending.push_back({code, character, hasCharacter, wordStart, false, m_samples});
+            if (m_pending.size() > kPendingCharacters)
+                m_pending.erase(m_pending.begin());
+            m_lastKept = false;
+            continue;
+        }
+        if (!wasOpen && write) {
+            // Only what came just before it: each held character must follow closely on the one
+            // before the opening character.
+            const double dot = m_main ? m_main->classifier.dotMs() : 0;
+            const auto chain = static_cast<long long>(kPendingDots * dot / 1000 * m_rate);
+            size_t first = m_pending.size();
+            for (long long after = m_samples; first > 0 && dot > 0 && after - m_pending[first - 1].at <= chain; --first)
+                after = m_pending[first - 1].at;
+            for (size_t i = first; i < m_pending.size(); ++i) {
+                writeHeld(m_pending[i]);
+            }
+        }
+        m_pending.clear();
+        if (wasOpen && code.size() == 1 && !m_lastKept && !m_lone) {
+            // A lone mark after a word gap is written once the next character shows it is no burst.
+            m_lone = Pending {code, character, hasCharacter, true, false, m_samples};
+            continue;
+        }
+        if (m_lone && write)
+            writeHeld(*m_lone);
+        m_lone.reset();
+        m_lastKept = true;
+        if (write) {
             m_notation += code;
             m_notation += '/';
-            if (next < characters.size())
-                m_characters.push_back(characters[next]);
+            if (hasCharacter)
+                m_characters.push_back(character);
         }
-        ++next;
     }
+    // What a first pass only weighed is decoded again.
+    if (!write) {
+        m_pending.clear();
+        m_lone.reset();
+    }
+}
+
+void MorseDecoder::endLone(bool write)
+{
+    // A word of one lone mark: a burst, unless the signal around it was clearly keyed.
+    if (!m_lone)
+        return;
+    if (write && m_keyed >= kOpenKeyed) {
+        writeHeld(*m_lone);
+        m_lastKept = true;
+    }
+    m_lone.reset();
+}
+
+void MorseDecoder::writeHeld(const Pending& held)
+{
+    m_notation += held.code;
+    m_notation += held.wordAfter ? "//" : "/";
+    if (held.hasCharacter)
+        m_characters.push_back(held.character);
 }
 
 void MorseDecoder::process(const float* samples, size_t n)
@@ -428,6 +505,7 @@ void MorseDecoder::process(const float* samples, size_t n)
         peak = std::max(peak, std::abs(samples[i]));
     m_inputLevel = std::min(peak, 1.0f);
 
+    m_samples += static_cast<long long>(n);
     m_finder.process(samples, n);
     const bool newSender = m_finder.changes() != m_finderChanges;
     m_finderChanges = m_finder.changes();
@@ -447,6 +525,8 @@ void MorseDecoder::process(const float* samples, size_t n)
         // new one is learnt afresh (speed, levels) from the stretch before the finder noticed it,
         // which holds its first characters.
         std::vector<float>& before = m_main ? m_recent : m_held;
+        // A sender taking over from one being read is followed as soon as his speed shows.
+        m_quick = m_main != nullptr && m_open;
         std::vector<float> back(before.end() - static_cast<std::ptrdiff_t>(std::min(lookBack, before.size())), before.end());
         if (m_main) {
             m_main->finish();
@@ -480,7 +560,8 @@ void MorseDecoder::process(const float* samples, size_t n)
     });
     const double heard = static_cast<double>(m_held.size() - m_heldAtTone) / m_rate;
     const Pipeline* best = bestProbe();
-    if (best != nullptr && (allReady || heard > kProbeSeconds))
+    const bool quick = m_quick && best != nullptr && best->classifier.fitCount() >= kQuickRuns;
+    if (best != nullptr && (allReady || quick || heard > kProbeSeconds))
         startMain(chooseUnit(*best));
     else if (static_cast<double>(m_held.size()) > kHeldSeconds * m_rate)
         startMain(kDefaultFilterMs);
@@ -498,6 +579,7 @@ void MorseDecoder::finish()
         m_main->finish();
         collect(*m_main);
     }
+    endLone(true);
     // The silence after the last character is no word gap: the text ends there.
     while (!m_notation.empty() && m_notation.back() == '/')
         m_notation.pop_back();

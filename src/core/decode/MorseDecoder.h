@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ private:
     void collect(Pipeline& pipeline);
     // Writes (or with `write` false only weighs) the characters of a keyed signal.
     void keep(const std::string& notation, const std::vector<DecodedCharacter>& characters, bool write);
+    // A word gap (or the end) after a word of one lone mark.
+    void endLone(bool write);
+    struct Pending;
+    void writeHeld(const Pending& held);
 
     int m_rate;
     char m_dot;
@@ -77,4 +82,17 @@ private:
     double m_keyed = 0.5;       // how much the recent characters looked keyed (see keep())
     bool m_open = true;         // characters are written
     bool m_lastKept = false;    // the last character was
+    bool m_quick = false;       // a new sender took over: decoding starts as soon as his speed shows
+    struct Pending
+    {
+        std::string code;
+        DecodedCharacter character;
+        bool hasCharacter = false;
+        bool wordStart = false;     // a word gap (or the squelch shutting) came before it
+        bool wordAfter = false;     // and one after it
+        long long at = 0;           // samples heard when it was decoded
+    };
+    long long m_samples = 0;          // heard so far
+    std::vector<Pending> m_pending;   // characters heard while the squelch was shut, the latest few
+    std::optional<Pending> m_lone;    // a lone mark after a word gap, until the next character
 };

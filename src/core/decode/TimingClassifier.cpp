@@ -123,6 +123,7 @@ void TimingClassifier::start(double unit)
     m_elementGap = unit;
     m_characterGap = 3 * unit;
     m_wordGap = 7 * unit;
+    remember();
     std::vector<KeyRun> held;
     held.swap(m_held);
     for (const KeyRun& run : held)
@@ -143,6 +144,7 @@ void TimingClassifier::startFrom(const TimingClassifier& learnt)
     m_spacing = learnt.m_spacing;
     m_spacingNext = learnt.m_spacingNext;
     m_strength = learnt.m_strength;
+    remember();
     std::vector<KeyRun> held;
     held.swap(m_held);
     for (const KeyRun& run : held)
@@ -366,6 +368,7 @@ void TimingClassifier::endCharacter()
     const double standsOut = known && m_envelope->contrast() < kNoSignalContrast ? kStandsOutInNoise : kStandsOut;
     m_characterOwn = m_characterMarkMs = 0;
     if (own < standsOut) {
+        forget();
         m_decidedFrom = m_decidedTo = -1;
         m_characterStart = m_characterEnd = -1;
         m_heldOverGap = false;
@@ -374,6 +377,7 @@ void TimingClassifier::endCharacter()
         return;
     }
     if (!decideOnAmplitudes()) {
+        remember();
         m_character.clear();
         m_characterMargin = 1;
         return;
@@ -397,6 +401,7 @@ void TimingClassifier::endCharacter()
     m_decided.clear();
     m_character.clear();
     m_characterMargin = 1;
+    remember();
 }
 
 bool TimingClassifier::decideOnAmplitudes()
@@ -588,6 +593,20 @@ bool TimingClassifier::decideOnAmplitudes()
             m_decided.push_back(piece);
     }
     return !m_decided.empty();
+}
+
+void TimingClassifier::remember()
+{
+    m_before = {m_dotMs, m_dashMs, m_elementGap, m_characterGap, m_wordGap};
+}
+
+void TimingClassifier::forget()
+{
+    m_dotMs = m_before.dot;
+    m_dashMs = m_before.dash;
+    m_elementGap = m_before.elementGap;
+    m_characterGap = m_before.characterGap;
+    m_wordGap = m_before.wordGap;
 }
 
 void TimingClassifier::endWord()

@@ -83,6 +83,11 @@ private:
     // Learns the sender's own character and word gaps from the gaps between characters heard.
     void learnSpacing(double ms);
     void endWord();
+    // The lengths as they stand after a character taken for the sender's.
+    void remember();
+    // A character dropped as noise: the lengths it and the gap before it moved go back to where
+    // they stood after the last character taken.
+    void forget();
     void resync();
     // Reads the character's span again from the amplitudes: the marks and gaps that best explain
     // them (maybe several characters), or none when quiet explains them better. False when the
@@ -98,6 +103,11 @@ private:
     std::vector<KeyRun> m_held;         // runs before the first unit estimate
     double m_dotMs = 0, m_dashMs = 0;   // learnt lengths, ms
     double m_elementGap = 0, m_characterGap = 0, m_wordGap = 0;
+    struct Lengths
+    {
+        double dot = 0, dash = 0, elementGap = 0, characterGap = 0, wordGap = 0;
+    };
+    Lengths m_before;                   // the lengths after the last character taken (see forget())
     std::vector<double> m_spacing;      // recent gaps between characters (log ms), a ring
     size_t m_spacingNext = 0;
     std::vector<double> m_recentMarks;  // for finding a sudden change of speed

@@ -538,6 +538,52 @@ TEST(MorseDecoder, NoiseAfterTheMessageWritesNothing)
     }
 }
 
+TEST(MorseDecoder, ReadsTheSenderAgainAfterHalfAMinuteOfNoise)
+{
+    // A message, half a minute of the receiver's noise, the same sender again: the short runs the
+    // noise is cut into are dropped as characters and must not teach the decoder a faster speed
+    // (at which the returning marks were read as strings of T, or not at all).
+    const std::string first = "CQ CQ DE OK1RAV OK1RAV K";
+    const std::string second = "TEST DE OK1RAV K";
+    for (unsigned seed : {1u, 4u}) {
+        SCOPED_TRACE(seed);
+        ms::Options o {.rate = 8000, .wpm = 20, .seed = seed};
+        std::vector<float> samples = ms::Signal(ms::Notation(first), o);
+        samples.resize(samples.size() + static_cast<size_t>(30 * o.rate), 0.0f);
+        const std::vector<float> again = ms::Signal(ms::Notation(second), o);
+        samples.insert(samples.end(), again.begin(), again.end());
+        ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 0, seed);
+        const std::string decoded = Decode(samples, o.rate);
+        EXPECT_LE(TailCer(second, decoded, second.size()), 0.15) << decoded;
+    }
+}
+
+TEST(MorseDecoder, FirstCharacterAfterAPauseKeepsItsGaps)
+{
+    // Over a long pause the signal level sinks to the noise; the sender's first mark after it
+    // must raise it at once, or the gaps inside his first character fall below the level and
+    // the character is read as one long mark (PARIS as TARIS, on every one of these seeds). One
+    // in four still loses a dot of it.
+    const std::string first = "PARIS CQ DE OK1RAV";
+    const std::string second = "PARIS DE OK1RAV K";
+    int whole = 0;
+    std::string misread;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        ms::Options o {.rate = 16000, .wpm = 20, .seed = seed};
+        std::vector<float> samples = ms::Signal(ms::Notation(first), o);
+        samples.resize(samples.size() + static_cast<size_t>(30 * o.rate), 0.0f);
+        const std::vector<float> again = ms::Signal(ms::Notation(second), o);
+        samples.insert(samples.end(), again.begin(), again.end());
+        ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 0, seed);
+        const std::string decoded = Decode(samples, o.rate);
+        if (decoded.find(second) != std::string::npos)
+            ++whole;
+        else
+            misread += decoded + "\n";
+    }
+    EXPECT_GE(whole, 6) << misread;
+}
+
 TEST(MorseDecoder, StaticCrashesWriteNothing)
 {
     // Half a minute of band noise with static crashes (loud, short, broadband, at random) before a
@@ -558,6 +604,24 @@ TEST(MorseDecoder, StaticCrashesWriteNothing)
         // And the noise alone.
         samples.resize(static_cast<size_t>(30 * o.rate));
         EXPECT_LE(letters(Decode(samples, o.rate)), 2);
+    }
+}
+
+TEST(MorseDecoder, StartOfASignalAfterStaticCrashesIsWritten)
+{
+    // After half a minute of lone crashes the squelch is shut, and a signal whose first word has
+    // few gaps inside its characters opens it only a word or two later: the characters that
+    // opened it are written from the first.
+    const std::string text = "TEST DE OK1RAV K";
+    for (unsigned seed : {5u, 6u, 7u}) {
+        SCOPED_TRACE(seed);
+        ms::Options o {.rate = 8000, .wpm = 20, .seed = seed};
+        const std::vector<float> message = ms::Signal(ms::Notation(text), o);
+        std::vector<float> samples(static_cast<size_t>(30 * o.rate), 0.0f);
+        samples.insert(samples.end(), message.begin(), message.end());
+        ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 2, seed);
+        const std::string decoded = Decode(samples, o.rate);
+        EXPECT_NE(decoded.find(text), std::string::npos) << decoded;
     }
 }
 
@@ -585,6 +649,44 @@ TEST(MorseDecoder, FollowsANewSenderAtAnotherPitchAndSpeed)
         }
         const std::string decoded = Decode(samples, 8000);
         EXPECT_LE(ms::Cer(sent, decoded), 0.03) << decoded;
+    }
+}
+
+TEST(MorseDecoder, WritesANewSendersFirstWordWhileHeListens)
+{
+    // Live, two stations taking turns: once a new sender takes over, his first word is written
+    // by the time his second has been keyed, not only after the seconds it takes to measure a
+    // speed from scratch.
+    struct Turn
+    {
+        std::string text;
+        double hz, wpm;
+    };
+    const Turn turns[] = {{"CQ CQ DE OK1RAV OK1RAV PSE K", 600, 20},
+                          {"HELLO OK1RAV DE DL2ABC UR RST 599 K", 950, 28},
+                          {"SOLID COPY DL2ABC TNX 73 SK", 600, 14}};
+    for (unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        std::vector<float> samples;
+        std::vector<size_t> due;   // by when each turn's first word must be written
+        for (const Turn& turn : turns) {
+            ms::Options o {.rate = 8000, .wpm = turn.wpm, .toneHz = turn.hz, .snrDb = 5, .seed = seed};
+            const std::string twoWords = turn.text.substr(0, turn.text.find(' ', turn.text.find(' ') + 1));
+            due.push_back(samples.size() + ms::Signal(ms::Notation(twoWords), o).size());
+            const auto part = ms::Signal(ms::Notation(turn.text), o);
+            samples.insert(samples.end(), part.begin(), part.end());
+        }
+        MorseDecoder decoder(8000, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
+        std::string notation;
+        for (size_t at = 0; at < samples.size(); at += 1024) {
+            decoder.process(samples.data() + at, std::min<size_t>(1024, samples.size() - at));
+            notation += decoder.takeNotation();
+            for (size_t k = 1; k < std::size(turns); ++k)
+                if (at <= due[k] && due[k] < at + 1024) {
+                    const std::string text = ToText(notation);
+                    EXPECT_NE(text.find(turns[k].text.substr(0, turns[k].text.find(' '))), std::string::npos) << text;
+                }
+        }
     }
 }
 
