@@ -286,8 +286,12 @@ void TimingClassifier::gap(double ms)
 
 void TimingClassifier::learnSpacing(double ms)
 {
-    // The runs noise cuts out of a weak signal say nothing about the spacing.
-    if (ms > kLongestSpacingDots * m_dotMs || m_quality < kResyncQuality)
+    // The runs noise cuts out of a weak signal say nothing about the spacing. A gap beyond the
+    // usual pause counts only after a character of several marks: slow practice sending leaves
+    // such gaps between its characters, static crashes (lone marks) between themselves.
+    const size_t marks = m_character.empty() ? m_lastMarks : m_character.size();
+    if (ms > kLongestSpacingDots * m_dotMs || m_quality < kResyncQuality ||
+        (ms > kPauseWordGaps * m_wordGap && marks < 2))
         return;
     if (m_spacing.size() < kSpacingGaps)
         m_spacing.push_back(std::log(ms));
@@ -360,6 +364,7 @@ void TimingClassifier::endCharacter()
     if (m_characterWritten || m_character.empty())
         return;
     m_characterWritten = true;
+    m_lastMarks = 0;
     // Squelch by contrast: a character whose marks stand no higher above the quiet between them
     // than noise peaks do is noise the trigger let through (after the sending ends, in a fade).
     // While the envelope shows no signal at all it must stand out further.
@@ -382,6 +387,7 @@ void TimingClassifier::endCharacter()
         m_characterMargin = 1;
         return;
     }
+    m_lastMarks = m_character.size();
     if (m_decided.empty())
         m_decided.push_back({m_character, m_decidedFrom, m_decidedTo});
     for (const Piece& piece : m_decided) {

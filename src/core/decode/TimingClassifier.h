@@ -119,6 +119,7 @@ private:
     bool m_characterWritten = false;    // the current gap already ended the character
     bool m_wordWritten = false;         // and the word
     bool m_anyWritten = false;
+    size_t m_lastMarks = 0;             // marks of the last character written; 0 after one dropped as noise
     bool m_wordAfterLast = false;       // a word gap follows the last character written
     bool m_heldOverGap = false;         // the character went on over a gap longer than the usual split
     double m_quality = 1;

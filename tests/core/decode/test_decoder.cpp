@@ -505,17 +505,19 @@ TEST(MorseDecoder, JudgesWordGapsByTheSendersOwnSpacing)
     {
         const char* name;
         ms::Options options;
+        size_t learning = 0;   // characters at the start that may be read while the spacing is learnt
     };
     const Case cases[] = {
         {"Farnsworth 20/10", {.rate = 8000, .wpm = 20, .snrDb = 15, .farnsworthWpm = 10, .seed = 4}},
-        // Slow practice sending: character gaps of some 23 dots, word gaps of 55.
-        {"Farnsworth 18/5", {.rate = 8000, .wpm = 18, .snrDb = 15, .farnsworthWpm = 5, .seed = 4}},
+        // Slow practice sending: character gaps of some 23 dots, word gaps of 55, learnt over the
+        // first three words when heard live.
+        {"Farnsworth 18/5", {.rate = 8000, .wpm = 18, .snrDb = 15, .farnsworthWpm = 5, .seed = 4}, 16},
         {"hand-sent, word gaps of 5", {.rate = 8000, .wpm = 18, .snrDb = 15, .jitter = 0.12, .wordGapDots = 5, .seed = 6}},
     };
     for (const Case& c : cases) {
         const std::string text = kLongText;
         const std::string decoded = Decode(ms::Signal(ms::Notation(text), c.options), c.options.rate);
-        EXPECT_LE(ms::Cer(text, decoded), 0.03) << c.name << ": " << decoded;
+        EXPECT_LE(TailCer(text, decoded, text.size() - c.learning), 0.03) << c.name << ": " << decoded;
     }
 }
 
