@@ -343,6 +343,16 @@ void CerTable(const std::string& folder, const std::string& only, int seeds, uns
             return ms::Signal(ms::Notation(text), o);
         }, kRate, true);
     }
+    // A keyer that starts every element at a phase of its own, as many software generators do.
+    for (double snr : {-10.0, -12.0}) {
+        char name[64];
+        std::snprintf(name, sizeof name, "phase restarts %+5.1f dB, 12 texts", snr);
+        table.Case(name, 12, [&](unsigned seed, std::string& text) {
+            text = Text(seed);
+            ms::Options o {.rate = kRate, .wpm = 20, .snrDb = snr, .seed = seed, .phaseRestart = true};
+            return ms::Signal(ms::Notation(text), o);
+        }, kRate, true);
+    }
     table.Case("deep fade -30 dB for 5 s, +6 dB band noise", 3, [&](unsigned seed, std::string& text) {
         text = Text(seed) + " " + Text(seed + 50);
         ms::Options o {.rate = kRate, .wpm = 22, .dropAtS = 14, .seed = seed};

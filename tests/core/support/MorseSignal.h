@@ -48,6 +48,7 @@ struct Options
     double amplitude = 0.5;
     double edgeMs = 5;          // raised-cosine rise and fall of each element
     bool phasePerElement = false;   // each element's phase off the last one's by up to a quarter turn
+    bool phaseRestart = false;      // each element starts at a phase of its own, anywhere on the turn
 };
 
 inline TNastaveniProgramu Settings(const Options& o)
@@ -141,12 +142,16 @@ inline std::vector<float> Render(const std::vector<Tone>& tones, const Options& 
     double phase = 0;
     std::mt19937 phases(o.seed * 31u + 5u);
     std::uniform_real_distribution<double> phaseStep(-std::numbers::pi / 2, std::numbers::pi / 2);
+    std::uniform_real_distribution<double> restart(0, 2 * std::numbers::pi);
     for (size_t i = 0; i < out.size(); ++i) {
         const double seconds = static_cast<double>(i) / o.rate;
         const double hz = o.toneHz + o.driftHz * static_cast<double>(i) / total;
         phase += 2 * std::numbers::pi * hz / o.rate;
-        if (o.phasePerElement && key[i] > 0 && (i == 0 || key[i - 1] == 0))
+        const bool starts = key[i] > 0 && (i == 0 || key[i - 1] == 0);
+        if (o.phasePerElement && starts)
             phase += phaseStep(phases);
+        if (o.phaseRestart && starts)
+            phase = restart(phases);
         double gain = o.amplitude;
         if (o.dropAtS >= 0) {
             // Down over a second, held, up over a second.
