@@ -185,8 +185,9 @@ void TestPileup::threeQsosByKeyboardAreLoggedCheckedAndStored()
     QVERIFY(player != nullptr);
     QVERIFY(player->entries.size() > 100);   // the band, 100 ms at a time
 
-    W<QPushButton>(*form, "buttonPileupKonec")->click();
-    QVERIFY(!m_page->Running());
+    // The buttons take no focus, so that Tab stays in the log fields; their Alt keys press them.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+    QTRY_VERIFY(!m_page->Running());   // a button pressed by its key shows the press a moment first
     QCOMPARE(m_page->check().good, 3);
     QCOMPARE(m_page->check().score, 3LL * m_page->check().multipliers);
     auto* grid = W<QTableWidget>(*form, "tablePileupDenik");

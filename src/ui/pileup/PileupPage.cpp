@@ -204,9 +204,9 @@ PileupPage::PileupPage(PileupHost& host, QWidget* parent)
     m_bandConditions->setObjectName(QStringLiteral("checkPileupPasmo"));
     form->addRow(m_bandConditions);
     auto* buttons = new QHBoxLayout;
-    m_start = Button(setup, "buttonPileupZacit", "Začít");
-    m_stop = Button(setup, "buttonPileupKonec", "Konec");
-    QPushButton* close = Button(setup, "buttonPileupZavrit", "Zavřít");
+    m_start = Button(setup, "buttonPileupZacit", "&Začít");
+    m_stop = Button(setup, "buttonPileupKonec", "&Konec");
+    QPushButton* close = Button(setup, "buttonPileupZavrit", "Za&vřít");
     buttons->addWidget(m_start);
     buttons->addWidget(m_stop);
     buttons->addWidget(close);
@@ -302,8 +302,8 @@ PileupPage::PileupPage(PileupHost& host, QWidget* parent)
     m_score = Label(result, "labelPileupSkore", "");
     m_score->setFont(bold);
     m_score->setMinimumHeight(2 * QFontMetrics(bold).lineSpacing() + 4);
-    m_adif = Button(result, "buttonPileupAdif", "Uložit ADIF…");
-    m_cabrillo = Button(result, "buttonPileupCabrillo", "Uložit Cabrillo…");
+    m_adif = Button(result, "buttonPileupAdif", "Uložit &ADIF…");
+    m_cabrillo = Button(result, "buttonPileupCabrillo", "Uložit &Cabrillo…");
     summary->addWidget(m_score, 1);
     summary->addWidget(m_adif);
     summary->addWidget(m_cabrillo);
