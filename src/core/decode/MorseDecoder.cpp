@@ -217,11 +217,20 @@ void MorseDecoder::setCodes(const std::vector<std::string>& codes)
     m_codes = CodeTrie(codes, m_dot, m_dash);
 }
 
+void MorseDecoder::presetSpacingFrom(const MorseDecoder& firstReading)
+{
+    if (!firstReading.m_main)
+        return;
+    m_presetCharacterDots = firstReading.m_main->classifier.characterGapDots();
+    m_presetWordDots = firstReading.m_main->classifier.wordGapDots();
+}
+
 std::unique_ptr<MorseDecoder::Pipeline> MorseDecoder::makePipeline(double filterMs) const
 {
     auto pipeline = std::make_unique<Pipeline>(m_rate, m_dot, m_dash);
     pipeline->detector.setFrequency(m_finder.frequency());
     pipeline->classifier.setCodes(m_codes);
+    pipeline->classifier.presetSpacing(m_presetCharacterDots, m_presetWordDots);
     pipeline->tune(filterMs / kFilterDots);
     return pipeline;
 }

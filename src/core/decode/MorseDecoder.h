@@ -28,6 +28,11 @@ public:
     // block; without it any code may come out.
     void setCodes(const std::vector<std::string>& codes);
 
+    // A recording read a second time: the spacing the first reading learnt of its sender (his
+    // gaps between characters and between words) is assumed from the start, so that his first
+    // words are judged like the rest. Before the first block.
+    void presetSpacingFrom(const MorseDecoder& firstReading);
+
     void process(const float* samples, size_t n);
     // End of the input: decodes what is held back and writes the last character.
     void finish();
@@ -70,6 +75,7 @@ private:
     char m_dash;
     ToneFinder m_finder;
     CodeTrie m_codes;
+    double m_presetCharacterDots = 0, m_presetWordDots = 0;
     std::vector<float> m_held;      // audio kept until the tone and the speed are known
     std::vector<float> m_recent;    // and the latest stretch after, for a new sender's start
     int m_finderChanges = 0;

@@ -121,13 +121,21 @@ void TimingClassifier::start(double unit)
     m_dotMs = unit;
     m_dashMs = 3 * unit;
     m_elementGap = unit;
-    m_characterGap = 3 * unit;
-    m_wordGap = 7 * unit;
+    m_characterGap = m_presetCharacterDots * unit;
+    m_wordGap = m_presetWordDots * unit;
     remember();
     std::vector<KeyRun> held;
     held.swap(m_held);
     for (const KeyRun& run : held)
         classify(run);
+}
+
+void TimingClassifier::presetSpacing(double characterGapDots, double wordGapDots)
+{
+    if (characterGapDots < 2 || wordGapDots < 1.4 * characterGapDots)
+        return;
+    m_presetCharacterDots = characterGapDots;
+    m_presetWordDots = std::min(wordGapDots, 4.0 * characterGapDots);
 }
 
 void TimingClassifier::startFrom(const TimingClassifier& learnt)
@@ -347,6 +355,7 @@ void TimingClassifier::learnSpacing(double ms)
         return;
     m_characterGap = std::max(low, 1.8 * m_elementGap);
     m_wordGap = std::clamp(high, 1.4 * m_characterGap, 4.0 * m_characterGap);
+    m_spacingLearnt = true;
 }
 
 void TimingClassifier::idle(double ms)

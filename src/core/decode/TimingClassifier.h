@@ -58,6 +58,13 @@ public:
     // from the same signal in its first pass, instead of guessing them from the first few runs.
     void startFrom(const TimingClassifier& learnt);
 
+    // The sender's own gaps between characters and between words, in dots, once this classifier
+    // has told the two apart from the gaps it heard; 0 before.
+    double characterGapDots() const { return m_spacingLearnt ? m_characterGap / m_dotMs : 0; }
+    double wordGapDots() const { return m_spacingLearnt ? m_wordGap / m_dotMs : 0; }
+    // Gaps to assume from the start instead of 3 and 7 dots (a recording read once before).
+    void presetSpacing(double characterGapDots, double wordGapDots);
+
     // With the amplitudes at hand, a character in a weak signal is decided on them as a whole (see
     // decideOnAmplitudes); without, on the run lengths alone.
     void setEnvelope(const EnvelopeThreshold* envelope) { m_envelope = envelope; }
@@ -109,6 +116,8 @@ private:
     };
     Lengths m_before;                   // the lengths after the last character taken (see forget())
     std::vector<double> m_spacing;      // recent gaps between characters (log ms), a ring
+    bool m_spacingLearnt = false;       // the ring has told character gaps from word gaps
+    double m_presetCharacterDots = 3, m_presetWordDots = 7;
     size_t m_spacingNext = 0;
     std::vector<double> m_recentMarks;  // for finding a sudden change of speed
     double m_suggestedDot = 0;          // the new dot length the last stretch of marks suggested

@@ -141,34 +141,52 @@ std::optional<std::string> DekodovaniZvuku::Dekodovat(const QString& cesta)
         MessageBox::critical(m_okno, FormatMessage(NeniNahravka(), cesta));
         return std::nullopt;
     }
-    MorseDecoder decoder(reader.Rate(), NastaveniProgramu.StandardniTecka, NastaveniProgramu.StandardniCarka);
-    decoder.setCodes(KodyPrekladu());
     QProgressDialog prubeh(TranslateString(QStringLiteral("Dekóduji nahrávku…")),
-                           TranslateString(QStringLiteral("Zrušit")), 0, kProgressSteps, m_okno);
+                           TranslateString(QStringLiteral("Zrušit")), 0, 2 * kProgressSteps, m_okno);
     prubeh.setObjectName(QStringLiteral("dekodovaniPrubeh"));
     prubeh.setWindowModality(Qt::WindowModal);
     prubeh.setMinimumDuration(500);
     prubeh.setAutoClose(false);
     prubeh.setAutoReset(false);
-    // Half a second a block: the window stays responsive and Cancel is heard at once.
-    const auto blok = static_cast<size_t>(std::max(reader.Rate() / 2, 1));
-    std::vector<float> vzorky;
-    while (reader.Read(vzorky, blok) > 0) {
-        decoder.process(vzorky.data(), vzorky.size());
-        if (reader.Frames() > 0)
-            prubeh.setValue(static_cast<int>(std::min<int64_t>(kProgressSteps, reader.Position() * kProgressSteps /
-                                                                                   reader.Frames())));
-        QCoreApplication::processEvents();
-        if (prubeh.wasCanceled())
-            return std::nullopt;
+    // The recording is read twice: the first reading learns how its sender spaces characters and
+    // words, so that the second judges his first words like the rest.
+    MorseDecoder prvni(reader.Rate(), NastaveniProgramu.StandardniTecka, NastaveniProgramu.StandardniCarka);
+    prvni.setCodes(KodyPrekladu());
+    if (!Precist(reader, prvni, prubeh, 0))
+        return std::nullopt;
+    if (!reader.Open(NativePath(cesta))) {
+        MessageBox::critical(m_okno, FormatMessage(NeniNahravka(), cesta));
+        return std::nullopt;
     }
-    decoder.finish();
+    MorseDecoder decoder(reader.Rate(), NastaveniProgramu.StandardniTecka, NastaveniProgramu.StandardniCarka);
+    decoder.setCodes(KodyPrekladu());
+    decoder.presetSpacingFrom(prvni);
+    if (!Precist(reader, decoder, prubeh, kProgressSteps))
+        return std::nullopt;
     double soucet = 0;
     const auto znaky = decoder.takeCharacters();
     for (const DecodedCharacter& znak : znaky)
         soucet += znak.confidence;
     UkazStav(decoder.toneHz(), decoder.wpm(), znaky.empty() ? 0 : soucet / static_cast<double>(znaky.size()));
     return decoder.takeNotation();
+}
+
+bool DekodovaniZvuku::Precist(RecordingReader& reader, MorseDecoder& decoder, QProgressDialog& prubeh, int odkud)
+{
+    // Half a second a block: the window stays responsive and Cancel is heard at once.
+    const auto blok = static_cast<size_t>(std::max(reader.Rate() / 2, 1));
+    std::vector<float> vzorky;
+    while (reader.Read(vzorky, blok) > 0) {
+        decoder.process(vzorky.data(), vzorky.size());
+        if (reader.Frames() > 0)
+            prubeh.setValue(odkud + static_cast<int>(std::min<int64_t>(
+                                        kProgressSteps, reader.Position() * kProgressSteps / reader.Frames())));
+        QCoreApplication::processEvents();
+        if (prubeh.wasCanceled())
+            return false;
+    }
+    decoder.finish();
+    return true;
 }
 
 bool DekodovaniZvuku::OtevritNahravku(const QString& cesta, bool jakoNotaci)

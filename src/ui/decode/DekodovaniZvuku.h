@@ -12,6 +12,8 @@ class AudioCapture;
 class LiveDecoder;
 class MorseDecoder;
 class QAction;
+class QProgressDialog;
+class RecordingReader;
 class QLabel;
 class QTimer;
 class QToolButton;
@@ -46,6 +48,8 @@ public:
 
 private:
     std::optional<std::string> Dekodovat(const QString& cesta);
+    // One reading of the whole recording, its progress in steps from `odkud`; false when cancelled.
+    bool Precist(RecordingReader& reader, MorseDecoder& decoder, QProgressDialog& prubeh, int odkud);
     std::vector<std::string> KodyPrekladu() const;
     void Poslech();
     // Decodes what the input took since the last call and appends it; true when a word has just ended.

@@ -521,6 +521,25 @@ TEST(MorseDecoder, JudgesWordGapsByTheSendersOwnSpacing)
     }
 }
 
+TEST(MorseDecoder, ARecordingReadTwiceKnowsTheSpacingFromItsFirstWord)
+{
+    // Slow practice sending is learnt over its first words when heard once; read a second time with
+    // the spacing of the first reading, the first words are words too. A usual sender reads alike
+    // either way.
+    const std::string text = kLongText;
+    for (const ms::Options& o : {ms::Options {.rate = 8000, .wpm = 18, .snrDb = 15, .farnsworthWpm = 5, .seed = 4},
+                                 ms::Options {.rate = 8000, .wpm = 20, .snrDb = 10, .seed = 5}}) {
+        const std::vector<float> samples = ms::Signal(ms::Notation(text), o);
+        MorseDecoder first(o.rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
+        Feed(first, samples, 1024);
+        MorseDecoder second(o.rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
+        second.presetSpacingFrom(first);
+        Feed(second, samples, 1024);
+        const std::string decoded = ToText(second.takeNotation());
+        EXPECT_LE(ms::Cer(text, decoded), 0.02) << o.farnsworthWpm << ": " << decoded;
+    }
+}
+
 TEST(MorseDecoder, NoiseAfterTheMessageWritesNothing)
 {
     // A message, then half a minute of the receiver's noise alone through a narrow filter around
