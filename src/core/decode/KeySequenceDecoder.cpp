@@ -15,6 +15,8 @@ constexpr double kWordUnits = 6;
 // between two looks, as a listener expects.
 constexpr double kLagUnits = 6.3;
 constexpr double kWordGapUnits = 7;
+// Character gaps this many units or more are wide spacing, whose words the quiet between them tells.
+constexpr double kWideCharacterGapUnits = 5;
 constexpr double kMaxUnitTicks = 290;   // the rings hold a character and the lag at this speed
 constexpr double kLevelShare = 0.43;    // the decision level's place from the noise to the marks
 constexpr double kLevelWeight = 0.1;
@@ -308,6 +310,8 @@ void KeySequenceDecoder::commit(bool all)
         if (!all && character.end > t - static_cast<long long>(m_lagTicks))
             break;
         Found written = character;
+        if (m_wideWordSplit > 0 && m_writtenEnd >= 0)
+            written.wordBefore = static_cast<double>(character.start - m_writtenEnd) > m_wideWordSplit * m_unit;
         written.wordBefore = written.wordBefore || wordPending;
         wordPending = false;
         const long long endBefore = m_writtenEnd;
@@ -317,6 +321,13 @@ void KeySequenceDecoder::commit(bool all)
             wordPending = written.wordBefore;
         m_writtenEnd = std::max(m_writtenEnd, character.end);
     }
+}
+
+void KeySequenceDecoder::setSpacing(double characterGapUnits, double wordGapUnits)
+{
+    m_wideWordSplit = characterGapUnits >= kWideCharacterGapUnits && wordGapUnits > characterGapUnits
+                          ? std::sqrt(characterGapUnits * wordGapUnits)
+                          : 0;
 }
 
 void KeySequenceDecoder::write(const Found& character)

@@ -25,6 +25,10 @@ public:
     void setUnit(double ticks);
     // The values' level in the quiet and how far single ticks of it stray (standard deviation).
     void setNoise(double level, double spread);
+    // The sender's own gaps between characters and between words, in units, when they are known
+    // (0 when not). Spacing much wider than the usual three units (slow practice sending) would be
+    // read as a word gap after every character: the quiet before a character then decides.
+    void setSpacing(double characterGapUnits, double wordGapUnits);
     // The decision level to start from, before the decoded marks have shown the signal's level.
     void startLevel(double level);
     // How far the characters heard before stood above the noise, for the squelch to start from.
@@ -77,6 +81,7 @@ private:
     };
     std::vector<Step> m_markSteps, m_gapSteps;
     size_t m_wordTicks = 0;
+    double m_wideWordSplit = 0;   // units; 0 while the spacing is the usual one
     size_t m_lagTicks = 0;
     double m_noise = 0, m_spread = 0;
     double m_markLevel = 0;   // recent decoded marks' mean value

@@ -159,6 +159,7 @@ struct MorseDecoder::Pipeline
         if (ticks.size() < at + n || unit <= 0)
             return;
         sequence->setUnit(unit / detector.tickMs());
+        sequence->setSpacing(classifier.characterGapDots(), classifier.wordGapDots());
         const double noise = threshold.detailNoiseLevel();
         sequence->setNoise(noise, threshold.detailNoiseSpread() * std::sqrt(threshold.detailTicks()));
         if (!sequenceStarted) {

@@ -136,6 +136,7 @@ void TimingClassifier::presetSpacing(double characterGapDots, double wordGapDots
         return;
     m_presetCharacterDots = characterGapDots;
     m_presetWordDots = std::min(wordGapDots, 4.0 * characterGapDots);
+    m_spacingKnown = true;
 }
 
 void TimingClassifier::startFrom(const TimingClassifier& learnt)
@@ -151,6 +152,7 @@ void TimingClassifier::startFrom(const TimingClassifier& learnt)
     m_wordGap = learnt.m_wordGap;
     m_spacing = learnt.m_spacing;
     m_spacingNext = learnt.m_spacingNext;
+    m_spacingKnown = learnt.m_spacingKnown;
     m_strength = learnt.m_strength;
     remember();
     std::vector<KeyRun> held;
@@ -355,7 +357,7 @@ void TimingClassifier::learnSpacing(double ms)
         return;
     m_characterGap = std::max(low, 1.8 * m_elementGap);
     m_wordGap = std::clamp(high, 1.4 * m_characterGap, 4.0 * m_characterGap);
-    m_spacingLearnt = true;
+    m_spacingKnown = true;
 }
 
 void TimingClassifier::idle(double ms)

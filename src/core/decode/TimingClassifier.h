@@ -60,8 +60,8 @@ public:
 
     // The sender's own gaps between characters and between words, in dots, once this classifier
     // has told the two apart from the gaps it heard; 0 before.
-    double characterGapDots() const { return m_spacingLearnt ? m_characterGap / m_dotMs : 0; }
-    double wordGapDots() const { return m_spacingLearnt ? m_wordGap / m_dotMs : 0; }
+    double characterGapDots() const { return m_spacingKnown && m_dotMs > 0 ? m_characterGap / m_dotMs : 0; }
+    double wordGapDots() const { return m_spacingKnown && m_dotMs > 0 ? m_wordGap / m_dotMs : 0; }
     // Gaps to assume from the start instead of 3 and 7 dots (a recording read once before).
     void presetSpacing(double characterGapDots, double wordGapDots);
 
@@ -116,7 +116,7 @@ private:
     };
     Lengths m_before;                   // the lengths after the last character taken (see forget())
     std::vector<double> m_spacing;      // recent gaps between characters (log ms), a ring
-    bool m_spacingLearnt = false;       // the ring has told character gaps from word gaps
+    bool m_spacingKnown = false;        // told apart from the gaps heard, or given beforehand
     double m_presetCharacterDots = 3, m_presetWordDots = 7;
     size_t m_spacingNext = 0;
     std::vector<double> m_recentMarks;  // for finding a sudden change of speed

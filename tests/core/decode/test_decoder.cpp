@@ -527,7 +527,9 @@ TEST(MorseDecoder, ARecordingReadTwiceKnowsTheSpacingFromItsFirstWord)
     // the spacing of the first reading, the first words are words too. A usual sender reads alike
     // either way.
     const std::string text = kLongText;
+    // A weak one is read as a whole sequence, whose words the sender's spacing parts as well.
     for (const ms::Options& o : {ms::Options {.rate = 8000, .wpm = 18, .snrDb = 15, .farnsworthWpm = 5, .seed = 4},
+                                 ms::Options {.rate = 8000, .wpm = 25, .snrDb = -5, .farnsworthWpm = 10, .seed = 3},
                                  ms::Options {.rate = 8000, .wpm = 20, .snrDb = 10, .seed = 5}}) {
         const std::vector<float> samples = ms::Signal(ms::Notation(text), o);
         MorseDecoder first(o.rate, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
