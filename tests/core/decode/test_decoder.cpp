@@ -648,29 +648,46 @@ TEST(MorseDecoder, StartOfASignalAfterStaticCrashesIsWritten)
     }
 }
 
+namespace
+{
+// Stations taking turns, each at its own pitch and speed.
+struct Turn
+{
+    std::string text;
+    double hz, wpm;
+};
+
+// The turns' signals one after the other; `firstWordsEnd` gets where each turn's first two words end.
+std::vector<float> TakeTurns(const std::vector<Turn>& turns, double snrDb, unsigned seed,
+                             std::vector<size_t>* firstWordsEnd = nullptr)
+{
+    std::vector<float> samples;
+    for (const Turn& turn : turns) {
+        ms::Options o {.rate = 8000, .wpm = turn.wpm, .toneHz = turn.hz, .snrDb = snrDb, .seed = seed};
+        if (firstWordsEnd != nullptr) {
+            const std::string twoWords = turn.text.substr(0, turn.text.find(' ', turn.text.find(' ') + 1));
+            firstWordsEnd->push_back(samples.size() + ms::Signal(ms::Notation(twoWords), o).size());
+        }
+        const auto part = ms::Signal(ms::Notation(turn.text), o);
+        samples.insert(samples.end(), part.begin(), part.end());
+    }
+    return samples;
+}
+} // namespace
+
 TEST(MorseDecoder, FollowsANewSenderAtAnotherPitchAndSpeed)
 {
     // Two stations take turns: the second at another pitch and speed, the first again after it.
     // Each new sender is found where he is, learnt afresh and read from his first letter.
-    struct Turn
-    {
-        const char* text;
-        double hz, wpm;
-    };
-    const Turn turns[] = {{"CQ CQ DE OK1RAV OK1RAV PSE K", 600, 20},
-                          {"HELLO OK1RAV DE DL2ABC UR RST 599 K", 950, 28},
-                          {"SOLID COPY DL2ABC TNX 73 SK", 600, 20}};
+    const std::vector<Turn> turns = {{"CQ CQ DE OK1RAV OK1RAV PSE K", 600, 20},
+                                     {"HELLO OK1RAV DE DL2ABC UR RST 599 K", 950, 28},
+                                     {"SOLID COPY DL2ABC TNX 73 SK", 600, 20}};
+    std::string sent;
+    for (const Turn& turn : turns)
+        sent += (sent.empty() ? "" : " ") + turn.text;
     for (unsigned seed : {1u, 2u}) {
         SCOPED_TRACE(seed);
-        std::vector<float> samples;
-        std::string sent;
-        for (const Turn& turn : turns) {
-            ms::Options o {.rate = 8000, .wpm = turn.wpm, .toneHz = turn.hz, .snrDb = 10, .seed = seed};
-            const auto part = ms::Signal(ms::Notation(turn.text), o);
-            samples.insert(samples.end(), part.begin(), part.end());
-            sent += (sent.empty() ? "" : " ") + std::string(turn.text);
-        }
-        const std::string decoded = Decode(samples, 8000);
+        const std::string decoded = Decode(TakeTurns(turns, 10, seed), 8000);
         EXPECT_LE(ms::Cer(sent, decoded), 0.03) << decoded;
     }
 }
@@ -680,31 +697,19 @@ TEST(MorseDecoder, WritesANewSendersFirstWordWhileHeListens)
     // Live, two stations taking turns: once a new sender takes over, his first word is written
     // by the time his second has been keyed, not only after the seconds it takes to measure a
     // speed from scratch.
-    struct Turn
-    {
-        std::string text;
-        double hz, wpm;
-    };
-    const Turn turns[] = {{"CQ CQ DE OK1RAV OK1RAV PSE K", 600, 20},
-                          {"HELLO OK1RAV DE DL2ABC UR RST 599 K", 950, 28},
-                          {"SOLID COPY DL2ABC TNX 73 SK", 600, 14}};
+    const std::vector<Turn> turns = {{"CQ CQ DE OK1RAV OK1RAV PSE K", 600, 20},
+                                     {"HELLO OK1RAV DE DL2ABC UR RST 599 K", 950, 28},
+                                     {"SOLID COPY DL2ABC TNX 73 SK", 600, 14}};
     for (unsigned seed : {1u, 2u}) {
         SCOPED_TRACE(seed);
-        std::vector<float> samples;
         std::vector<size_t> due;   // by when each turn's first word must be written
-        for (const Turn& turn : turns) {
-            ms::Options o {.rate = 8000, .wpm = turn.wpm, .toneHz = turn.hz, .snrDb = 5, .seed = seed};
-            const std::string twoWords = turn.text.substr(0, turn.text.find(' ', turn.text.find(' ') + 1));
-            due.push_back(samples.size() + ms::Signal(ms::Notation(twoWords), o).size());
-            const auto part = ms::Signal(ms::Notation(turn.text), o);
-            samples.insert(samples.end(), part.begin(), part.end());
-        }
+        const std::vector<float> samples = TakeTurns(turns, 5, seed, &due);
         MorseDecoder decoder(8000, kDefaults.StandardniTecka, kDefaults.StandardniCarka);
         std::string notation;
         for (size_t at = 0; at < samples.size(); at += 1024) {
             decoder.process(samples.data() + at, std::min<size_t>(1024, samples.size() - at));
             notation += decoder.takeNotation();
-            for (size_t k = 1; k < std::size(turns); ++k)
+            for (size_t k = 1; k < turns.size(); ++k)
                 if (at <= due[k] && due[k] < at + 1024) {
                     const std::string text = ToText(notation);
                     EXPECT_NE(text.find(turns[k].text.substr(0, turns[k].text.find(' '))), std::string::npos) << text;
