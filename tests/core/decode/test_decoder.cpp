@@ -561,6 +561,20 @@ TEST(MorseDecoder, NoiseAfterTheMessageWritesNothing)
     }
 }
 
+namespace
+{
+// A message, half a minute of quiet, a second message, all in band noise 15 dB below the tone.
+std::vector<float> AgainAfterHalfAMinute(const std::string& first, const std::string& second, const ms::Options& o)
+{
+    std::vector<float> samples = ms::Signal(ms::Notation(first), o);
+    samples.resize(samples.size() + static_cast<size_t>(30 * o.rate), 0.0f);
+    const std::vector<float> again = ms::Signal(ms::Notation(second), o);
+    samples.insert(samples.end(), again.begin(), again.end());
+    ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 0, o.seed);
+    return samples;
+}
+} // namespace
+
 TEST(MorseDecoder, ReadsTheSenderAgainAfterHalfAMinuteOfNoise)
 {
     // A message, half a minute of the receiver's noise, the same sender again: the short runs the
@@ -571,12 +585,7 @@ TEST(MorseDecoder, ReadsTheSenderAgainAfterHalfAMinuteOfNoise)
     for (unsigned seed : {1u, 4u}) {
         SCOPED_TRACE(seed);
         ms::Options o {.rate = 8000, .wpm = 20, .seed = seed};
-        std::vector<float> samples = ms::Signal(ms::Notation(first), o);
-        samples.resize(samples.size() + static_cast<size_t>(30 * o.rate), 0.0f);
-        const std::vector<float> again = ms::Signal(ms::Notation(second), o);
-        samples.insert(samples.end(), again.begin(), again.end());
-        ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 0, seed);
-        const std::string decoded = Decode(samples, o.rate);
+        const std::string decoded = Decode(AgainAfterHalfAMinute(first, second, o), o.rate);
         EXPECT_LE(TailCer(second, decoded, second.size()), 0.15) << decoded;
     }
 }
@@ -593,12 +602,7 @@ TEST(MorseDecoder, FirstCharacterAfterAPauseKeepsItsGaps)
     std::string misread;
     for (unsigned seed = 1; seed <= 8; ++seed) {
         ms::Options o {.rate = 16000, .wpm = 20, .seed = seed};
-        std::vector<float> samples = ms::Signal(ms::Notation(first), o);
-        samples.resize(samples.size() + static_cast<size_t>(30 * o.rate), 0.0f);
-        const std::vector<float> again = ms::Signal(ms::Notation(second), o);
-        samples.insert(samples.end(), again.begin(), again.end());
-        ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 0, seed);
-        const std::string decoded = Decode(samples, o.rate);
+        const std::string decoded = Decode(AgainAfterHalfAMinute(first, second, o), o.rate);
         if (decoded.find(second) != std::string::npos)
             ++whole;
         else
