@@ -573,6 +573,17 @@ std::vector<float> AgainAfterHalfAMinute(const std::string& first, const std::st
     ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 0, o.seed);
     return samples;
 }
+
+// Half a minute of band noise 15 dB below the tone with two static crashes a second, then a
+// message, the noise going on through it.
+std::vector<float> AfterHalfAMinuteOfCrashes(const std::string& text, const ms::Options& o)
+{
+    const std::vector<float> message = ms::Signal(ms::Notation(text), o);
+    std::vector<float> samples(static_cast<size_t>(30 * o.rate), 0.0f);
+    samples.insert(samples.end(), message.begin(), message.end());
+    ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 2, o.seed);
+    return samples;
+}
 } // namespace
 
 TEST(MorseDecoder, ReadsTheSenderAgainAfterHalfAMinuteOfNoise)
@@ -621,10 +632,7 @@ TEST(MorseDecoder, StaticCrashesWriteNothing)
     for (unsigned seed : {11u, 12u}) {
         SCOPED_TRACE(seed);
         ms::Options o {.rate = 8000, .wpm = 20, .seed = seed};
-        const std::vector<float> message = ms::Signal(ms::Notation(text), o);
-        std::vector<float> samples(static_cast<size_t>(30 * o.rate), 0.0f);
-        samples.insert(samples.end(), message.begin(), message.end());
-        ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 2, seed);
+        std::vector<float> samples = AfterHalfAMinuteOfCrashes(text, o);
         const std::string decoded = Decode(samples, o.rate);
         EXPECT_LE(letters(decoded), letters(text) + 2) << decoded;
         EXPECT_LE(TailCer(text, decoded, text.size()), 0.1) << decoded;
@@ -643,11 +651,7 @@ TEST(MorseDecoder, StartOfASignalAfterStaticCrashesIsWritten)
     for (unsigned seed : {5u, 6u, 7u}) {
         SCOPED_TRACE(seed);
         ms::Options o {.rate = 8000, .wpm = 20, .seed = seed};
-        const std::vector<float> message = ms::Signal(ms::Notation(text), o);
-        std::vector<float> samples(static_cast<size_t>(30 * o.rate), 0.0f);
-        samples.insert(samples.end(), message.begin(), message.end());
-        ms::AddBandNoise(samples, o.rate, o.amplitude / std::pow(10.0, 15.0 / 20), 2, seed);
-        const std::string decoded = Decode(samples, o.rate);
+        const std::string decoded = Decode(AfterHalfAMinuteOfCrashes(text, o), o.rate);
         EXPECT_NE(decoded.find(text), std::string::npos) << decoded;
     }
 }
