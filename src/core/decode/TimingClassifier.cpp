@@ -38,7 +38,8 @@ constexpr size_t kMinSpacingGaps = 8;
 constexpr size_t kMinGroup = 2;
 constexpr double kWordOverCharacter = 1.6;
 constexpr double kPauseWordGaps = 4;
-constexpr double kLongestSpacingDots = 100;   // slow practice sending leaves up to some 55 between words
+constexpr double kLongestSpacingDots = 100;
+constexpr double kWideCharacterGapDots = 5;   // slow practice sending's spacing, worth knowing from the start   // slow practice sending leaves up to some 55 between words
 constexpr double kParted = 0.8;
 constexpr double kCharacterOverElement = 2;
 constexpr size_t kMaxCodeStates = size_t {1} << 20;
@@ -132,7 +133,9 @@ void TimingClassifier::start(double unit)
 
 void TimingClassifier::presetSpacing(double characterGapDots, double wordGapDots)
 {
-    if (characterGapDots < 2 || wordGapDots < 1.4 * characterGapDots)
+    // Only spacing far from the usual is worth assuming: near it, the first words read right
+    // anyway, and the speed is better measured against the usual gaps.
+    if (characterGapDots < kWideCharacterGapDots || wordGapDots < 1.4 * characterGapDots)
         return;
     m_presetCharacterDots = characterGapDots;
     m_presetWordDots = std::min(wordGapDots, 4.0 * characterGapDots);
