@@ -30,10 +30,19 @@ text="CQ DE OK1RAV TEST"
 printf '%s' "$text" >"$work/in.txt"
 
 # Record the monitor while the program plays the text, then end both.
+# An idle null sink's monitor delivers nothing until something plays into it, and then its first
+# moments may be lost: a stream of silence keeps it running, so the recording holds the whole text.
+pacat --playback -d cap --rate=16000 --channels=1 --format=s16le </dev/zero &
+pids+=("$!")
+sleep 0.5
 parec -d cap.monitor --rate=16000 --channels=1 --format=s16le --file-format=wav "$work/rec.wav" &
 recorder=$!
 pids+=("$recorder")
-sleep 0.5
+# A capture stream can take a second to deliver: the text is played once the recording grows.
+for _ in $(seq 100); do
+    (( $(stat -c %s "$work/rec.wav" 2>/dev/null || echo 0) > 8044 )) && break
+    sleep 0.1
+done
 # The server holds 100 ms of the program's stream, so a busy test machine does not underrun it.
 env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=pulseaudio PULSE_LATENCY_MSEC=100 \
     "$binary" "-CONFIG:$work/r.ini" -READONLY -TEXTTOMORSE -SOUND "$work/in.txt" >"$work/play.log" 2>&1 &
