@@ -218,12 +218,17 @@ void MorseDecoder::setCodes(const std::vector<std::string>& codes)
     m_codes = CodeTrie(codes, m_dot, m_dash);
 }
 
-void MorseDecoder::presetSpacingFrom(const MorseDecoder& firstReading)
+bool MorseDecoder::presetSpacingFrom(const MorseDecoder& firstReading)
 {
     if (!firstReading.m_main)
-        return;
-    m_presetCharacterDots = firstReading.m_main->classifier.characterGapDots();
-    m_presetWordDots = firstReading.m_main->classifier.wordGapDots();
+        return false;
+    const double character = firstReading.m_main->classifier.characterGapDots();
+    const double word = firstReading.m_main->classifier.wordGapDots();
+    if (!TimingClassifier::WideSpacing(character, word))
+        return false;
+    m_presetCharacterDots = character;
+    m_presetWordDots = word;
+    return true;
 }
 
 std::unique_ptr<MorseDecoder::Pipeline> MorseDecoder::makePipeline(double filterMs) const

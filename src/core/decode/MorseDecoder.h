@@ -30,8 +30,9 @@ public:
 
     // A recording read a second time: the spacing the first reading learnt of its sender (his
     // gaps between characters and between words) is assumed from the start, so that his first
-    // words are judged like the rest. Before the first block.
-    void presetSpacingFrom(const MorseDecoder& firstReading);
+    // words are judged like the rest. Before the first block. False when that spacing is the usual
+    // one, which is assumed anyway: the second reading would then read as the first did.
+    bool presetSpacingFrom(const MorseDecoder& firstReading);
 
     void process(const float* samples, size_t n);
     // End of the input: decodes what is held back and writes the last character.

@@ -38,8 +38,8 @@ constexpr size_t kMinSpacingGaps = 8;
 constexpr size_t kMinGroup = 2;
 constexpr double kWordOverCharacter = 1.6;
 constexpr double kPauseWordGaps = 4;
-constexpr double kLongestSpacingDots = 100;
-constexpr double kWideCharacterGapDots = 5;   // slow practice sending's spacing, worth knowing from the start   // slow practice sending leaves up to some 55 between words
+constexpr double kLongestSpacingDots = 100;    // slow practice sending leaves up to some 55 between words
+constexpr double kWideCharacterGapDots = 5;    // slow practice sending's spacing, worth knowing from the start
 constexpr double kParted = 0.8;
 constexpr double kCharacterOverElement = 2;
 constexpr size_t kMaxCodeStates = size_t {1} << 20;
@@ -131,11 +131,16 @@ void TimingClassifier::start(double unit)
         classify(run);
 }
 
-void TimingClassifier::presetSpacing(double characterGapDots, double wordGapDots)
+bool TimingClassifier::WideSpacing(double characterGapDots, double wordGapDots)
 {
     // Only spacing far from the usual is worth assuming: near it, the first words read right
     // anyway, and the speed is better measured against the usual gaps.
-    if (characterGapDots < kWideCharacterGapDots || wordGapDots < 1.4 * characterGapDots)
+    return characterGapDots >= kWideCharacterGapDots && wordGapDots >= 1.4 * characterGapDots;
+}
+
+void TimingClassifier::presetSpacing(double characterGapDots, double wordGapDots)
+{
+    if (!WideSpacing(characterGapDots, wordGapDots))
         return;
     m_presetCharacterDots = characterGapDots;
     m_presetWordDots = std::min(wordGapDots, 4.0 * characterGapDots);
@@ -313,13 +318,9 @@ void TimingClassifier::learnSpacing(double ms)
     m_spacingNext = (m_spacingNext + 1) % kSpacingGaps;
     if (m_spacing.size() < kMinSpacingGaps)
         return;
-    // The gaps between characters fall in two groups when the sender keeps words apart: the
-    // character gaps and the longer word gaps, wherever this sender puts them (a hand-sender's
-    // short word gaps, Farnsworth spacing's long character gaps). They are parted where the two
-    // groups are each the tightest (on a log scale, where timing errors are proportional).
-    // Nor does a pause in the sending: one well beyond the word gaps, judged by the gaps this
-    // sender usually leaves too, as slow practice sending leaves more between characters than the
-    // word gap first assumed.
+    // A pause in the sending says nothing about the spacing: one well beyond the word gaps, judged
+    // by the gaps this sender usually leaves too, as slow practice sending leaves more between
+    // characters than the word gap first assumed.
     std::vector<double> sorted = m_spacing;
     std::sort(sorted.begin(), sorted.end());
     const double typical = std::exp(sorted[sorted.size() / 2]);
@@ -327,6 +328,10 @@ void TimingClassifier::learnSpacing(double ms)
     sorted.erase(std::upper_bound(sorted.begin(), sorted.end(), pause), sorted.end());
     if (sorted.size() < kMinSpacingGaps)
         return;
+    // The gaps between characters fall in two groups when the sender keeps words apart: the
+    // character gaps and the longer word gaps, wherever this sender puts them (a hand-sender's
+    // short word gaps, Farnsworth spacing's long character gaps). They are parted where the two
+    // groups are each the tightest (on a log scale, where timing errors are proportional).
     const double count = static_cast<double>(sorted.size());
     double total = 0;
     for (double v : sorted)

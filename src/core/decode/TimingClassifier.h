@@ -59,11 +59,13 @@ public:
     void startFrom(const TimingClassifier& learnt);
 
     // The sender's own gaps between characters and between words, in dots, once this classifier
-    // has told the two apart from the gaps it heard; 0 before.
+    // has told the two apart from the gaps it heard or they were preset; 0 before.
     double characterGapDots() const { return m_spacingKnown && m_dotMs > 0 ? m_characterGap / m_dotMs : 0; }
     double wordGapDots() const { return m_spacingKnown && m_dotMs > 0 ? m_wordGap / m_dotMs : 0; }
-    // Gaps to assume from the start instead of 3 and 7 dots (a recording read once before).
+    // Gaps to assume from the start instead of 3 and 7 dots (a recording read once before); only
+    // spacing far from the usual is taken.
     void presetSpacing(double characterGapDots, double wordGapDots);
+    static bool WideSpacing(double characterGapDots, double wordGapDots);
 
     // With the amplitudes at hand, a character in a weak signal is decided on them as a whole (see
     // decideOnAmplitudes); without, on the run lengths alone.

@@ -148,21 +148,25 @@ std::optional<std::string> DekodovaniZvuku::Dekodovat(const QString& cesta)
     prubeh.setMinimumDuration(500);
     prubeh.setAutoClose(false);
     prubeh.setAutoReset(false);
-    // The recording is read twice: the first reading learns how its sender spaces characters and
-    // words, so that the second judges his first words like the rest.
+    // The first reading learns how the sender spaces characters and words. Spacing far from the
+    // usual (slow practice sending) is read a second time with it, so that his first words are
+    // judged like the rest.
     MorseDecoder prvni(reader.Rate(), NastaveniProgramu.StandardniTecka, NastaveniProgramu.StandardniCarka);
     prvni.setCodes(KodyPrekladu());
     if (!Precist(reader, prvni, prubeh, 0))
         return std::nullopt;
-    if (!reader.Open(NativePath(cesta))) {
-        MessageBox::critical(m_okno, FormatMessage(NeniNahravka(), cesta));
-        return std::nullopt;
+    MorseDecoder druhe(reader.Rate(), NastaveniProgramu.StandardniTecka, NastaveniProgramu.StandardniCarka);
+    druhe.setCodes(KodyPrekladu());
+    const bool znovu = druhe.presetSpacingFrom(prvni);
+    if (znovu) {
+        if (!reader.Open(NativePath(cesta))) {
+            MessageBox::critical(m_okno, FormatMessage(NeniNahravka(), cesta));
+            return std::nullopt;
+        }
+        if (!Precist(reader, druhe, prubeh, kProgressSteps))
+            return std::nullopt;
     }
-    MorseDecoder decoder(reader.Rate(), NastaveniProgramu.StandardniTecka, NastaveniProgramu.StandardniCarka);
-    decoder.setCodes(KodyPrekladu());
-    decoder.presetSpacingFrom(prvni);
-    if (!Precist(reader, decoder, prubeh, kProgressSteps))
-        return std::nullopt;
+    MorseDecoder& decoder = znovu ? druhe : prvni;
     double soucet = 0;
     const auto znaky = decoder.takeCharacters();
     for (const DecodedCharacter& znak : znaky)
